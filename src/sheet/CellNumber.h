@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sp {
+
+// Cell number reading: optional ASCII blanks, then an optional sign and decimal digits, or
+// "$" and hexadecimal digits, nothing after, within the signed 32-bit range.
+std::optional<std::int32_t> readInt(std::string_view text);
+
+// The reading with a default for any text that is no integer.
+inline std::int32_t readIntOr(std::string_view text, std::int32_t fallback)
+{
+    return readInt(text).value_or(fallback);
+}
+
+// The strict reading: throws Failure "'%s' は整数ではありません" for a text that is no integer.
+std::int32_t readIntStrict(std::string_view text);
+
+// The message of the strict reading for text (code page 932).
+std::string notIntegerMessage(std::string_view text);
+
+// The same syntax in 64 bits, for the work columns of the results tables.
+std::optional<std::int64_t> readInt64(std::string_view text);
+
+} // namespace sp

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Windows code page 932 byte strings: every text of the program is held this way.
+namespace sp {
+
+// True for a lead byte of a double-byte character (0x81-0x9F, 0xE0-0xFC).
+constexpr bool isLeadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// Length in bytes of the character starting at pos (1 or 2; 1 for a lead byte at the end).
+inline std::size_t charLength(std::string_view text, std::size_t pos)
+{
+    return isLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+}
+
+namespace cp932 {
+
+// Decodes to UTF-8; every byte sequence that does not decode becomes U+FFFD.
+std::string toUtf8(std::string_view bytes);
+
+// Encodes UTF-8 to code page 932; nullopt when a character has no code page 932 form
+// (or the input is not valid UTF-8). Nothing is ever substituted.
+std::optional<std::string> fromUtf8(std::string_view utf8);
+
+// The first character of utf8 that code page 932 cannot hold, as UTF-8; empty if none.
+std::string firstUnmappable(std::string_view utf8);
+
+} // namespace cp932
+
+// A program text literal (UTF-8 source) as code page 932 bytes. The literal must be mappable.
+std::string sjis(std::string_view utf8);
+
+} // namespace sp

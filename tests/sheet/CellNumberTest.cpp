@@ -1,0 +1,63 @@
+#include "sheet/CellNumber.h"
+#include "sheet/Cp932.h"
+#include "sheet/Failure.h"
+
+#include <gtest/gtest.h>
+
+using namespace sp;
+
+TEST(CellNumber, Readings)
+{
+    struct Case {
+        std::string text;
+        std::optional<std::int32_t> value;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"300", 300},
+        {"-5", -5},
+        {"+7", 7},
+        {"  12", 12},
+        {"$1F", 31},
+        {"$7fffffff", 2147483647},
+        {"$80000000", std::nullopt},
+        {"2147483647", 2147483647},
+        {"2147483648", std::nullopt},
+        {"-2147483648", -2147483648LL},
+        {"-2147483649", std::nullopt},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"-", std::nullopt},
+        {"$", std::nullopt},
+        {"-$1F", std::nullopt},
+        {"12 ", std::nullopt},
+        {"1.5", std::nullopt},
+        {"1,000", std::nullopt},
+        {"abc", std::nullopt},
+        {sjis("１２"), std::nullopt},
+        {"0x10", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(readInt(c.text), c.value) << '"' << c.text << '"';
+        EXPECT_EQ(readIntOr(c.text, 999), c.value.value_or(999)) << c.text;
+    }
+}
+
+TEST(CellNumber, StrictReadingThrowsTheMessage)
+{
+    EXPECT_EQ(readIntStrict("42"), 42);
+    try {
+        readIntStrict("1.5");
+        FAIL();
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.message(), sjis("'1.5' は整数ではありません"));
+    }
+}
+
+TEST(CellNumber, SixtyFourBitKeys)
+{
+    EXPECT_EQ(readInt64("-99599980"), -99599980);
+    EXPECT_EQ(readInt64("9223372036854775807"), INT64_MAX);
+    EXPECT_EQ(readInt64("-9223372036854775808"), INT64_MIN);
+    EXPECT_EQ(readInt64("9223372036854775808"), std::nullopt);
+}
