@@ -1,0 +1,113 @@
+#include "platform/Dialogs.h"
+
+#include "platform/Text.h"
+#include "sheet/Failure.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace sp::dialogs {
+
+Answer message(QWidget* parent, Kind kind, const QString& text, Buttons buttons)
+{
+    QMessageBox box(parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    switch (kind) {
+    case Kind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        box.setWindowTitle(u8q("警告"));
+        break;
+    case Kind::Error:
+        box.setIcon(QMessageBox::Critical);
+        box.setWindowTitle(u8q("ｴﾗｰ"));
+        break;
+    case Kind::Information:
+        box.setIcon(QMessageBox::Information);
+        box.setWindowTitle(u8q("情報"));
+        break;
+    case Kind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        box.setWindowTitle(u8q("確認"));
+        break;
+    }
+    box.setText(text);
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
+    switch (buttons) {
+    case Buttons::Ok:
+        ok = box.addButton(u8q("OK"), QMessageBox::AcceptRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
+        break;
+    case Buttons::OkCancel:
+        ok = box.addButton(u8q("OK"), QMessageBox::AcceptRole);
+        cancel = box.addButton(u8q("ｷｬﾝｾﾙ"), QMessageBox::RejectRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(cancel);
+        break;
+    case Buttons::YesNo:
+        yes = box.addButton(u8q("はい(&Y)"), QMessageBox::YesRole);
+        no = box.addButton(u8q("いいえ(&N)"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+        break;
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked && clicked == cancel)
+        return Answer::Cancel;
+    if (clicked && clicked == no)
+        return Answer::No;
+    if (clicked && clicked == yes)
+        return Answer::Yes;
+    if (buttons == Buttons::YesNo)
+        return clicked ? Answer::Yes : Answer::No;
+    if (buttons == Buttons::OkCancel && clicked != ok)
+        return Answer::Cancel; // closed by other means
+    return Answer::Ok;
+}
+
+void errorBox(QWidget* parent, const std::string& message)
+{
+    QMessageBox box(parent);
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setIcon(QMessageBox::Critical);
+    box.setWindowTitle(u8q("ストライクパッド"));
+    box.setText(toQString(errorBoxText(message)));
+    QPushButton* ok = box.addButton(u8q("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+}
+
+QString inputBox(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("InputBox"));
+    dialog.setWindowTitle(caption);
+    dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(prompt, &dialog));
+    auto* edit = new QLineEdit(initial, &dialog);
+    edit->setObjectName(QStringLiteral("edtInput"));
+    edit->setMaxLength(255);
+    edit->selectAll();
+    layout->addWidget(edit);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* ok = buttons->addButton(u8q("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(u8q("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
+    ok->setDefault(true);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    return dialog.exec() == QDialog::Accepted ? edit->text() : initial;
+}
+
+} // namespace sp::dialogs

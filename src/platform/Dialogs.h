@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+// The program's message boxes: kind and title, Japanese button captions, always modal.
+namespace sp::dialogs {
+
+enum class Kind { Warning, Error, Information, Confirmation }; // "警告", "ｴﾗｰ", "情報", "確認"
+enum class Buttons { Ok, OkCancel, YesNo };
+enum class Answer { Ok, Cancel, Yes, No };
+
+// Enter answers OK (else Yes); Esc answers Cancel (else No, else OK).
+Answer message(QWidget* parent, Kind kind, const QString& text, Buttons buttons);
+
+// The error box of a failure: the message with the period rule, the application title
+// "ストライクパッド" as caption, error icon, OK. message is code page 932.
+void errorBox(QWidget* parent, const std::string& message);
+
+// The input box: caption, prompt, one edit field holding initial (selected, up to 255
+// characters), OK and Cancel. Cancel gives initial back.
+QString inputBox(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial);
+
+} // namespace sp::dialogs

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Conversion between code page 932 bytes and QString, only at the edges of the program.
+namespace sp {
+
+// Undecodable bytes show as U+FFFD each.
+QString toQString(std::string_view cp932);
+
+// nullopt when a character has no code page 932 form; nothing is substituted.
+std::optional<std::string> toCp932(const QString& text);
+
+// The first character of text that code page 932 cannot hold; empty when there is none.
+QString firstUnmappable(const QString& text);
+
+// A UTF-8 program literal as a QString (the literals are UTF-8 in the sources).
+inline QString u8q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+} // namespace sp
