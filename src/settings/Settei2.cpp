@@ -15,6 +15,7 @@
 
 #include <utility>
 
+namespace sp {
 namespace {
 
 template <typename W> W* place(QWidget* parent, const char* name, int x, int y, int w, int h)
@@ -27,7 +28,7 @@ template <typename W> W* place(QWidget* parent, const char* name, int x, int y, 
 
 } // namespace
 
-TfrmSettei2::TfrmSettei2(sp::SheetState& state, QWidget* parent)
+TfrmSettei2::TfrmSettei2(SheetState& state, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_state(state)
 {
@@ -124,3 +125,5 @@ void TfrmSettei2::btnOKClick()
         m_onHideResults();
     accept();
 }
+
+} // namespace sp

@@ -10,8 +10,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace sp {
+
 struct SheetState;
-}
 
 // The options dialog: the three check-box options and the print font size. Created at
 // start-up, hidden between uses; each opening shows the options as they are.
@@ -19,7 +19,7 @@ class TfrmSettei2 : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TfrmSettei2(sp::SheetState& state, QWidget* parent = nullptr);
+    explicit TfrmSettei2(SheetState& state, QWidget* parent = nullptr);
 
     // Called by OK to hide the two result windows (the main window connects it).
     void setOnHideResults(std::function<void()> onHideResults);
@@ -41,6 +41,8 @@ class TfrmSettei2 : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    sp::SheetState& m_state;
+    SheetState& m_state;
     std::function<void()> m_onHideResults;
 };
+
+} // namespace sp
