@@ -1,0 +1,145 @@
+#include "printing/QPrinterCanvas.h"
+
+#include "platform/Text.h"
+#include "sheet/Cp932.h"
+#include "sheet/Failure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QPen>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace sp {
+
+namespace {
+
+[[noreturn]] void failNoPrinter()
+{
+    throw Failure(sjis("ﾃﾞﾌｫﾙﾄ ﾌﾟﾘﾝﾀが存在しません"));
+}
+
+[[noreturn]] void failInvalidPrinter()
+{
+    throw Failure(sjis("選択したﾌﾟﾘﾝﾀは有効ではありません"));
+}
+
+bool printsToFile(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat;
+}
+
+} // namespace
+
+QPrinterCanvas::QPrinterCanvas(QPrinter& printer) : m_printer(printer)
+{
+    if (printsToFile(printer)) {
+        // Without any printer Qt sets up PDF output with no file: nothing to print on.
+        if (printer.outputFileName().isEmpty())
+            failNoPrinter();
+    } else {
+        if (QPrinterInfo::availablePrinterNames().isEmpty())
+            failNoPrinter();
+        if (!printer.isValid())
+            failInvalidPrinter();
+    }
+    m_font.setStyleStrategy(QFont::PreferDefault);
+}
+
+QPrinterCanvas::~QPrinterCanvas()
+{
+    abortDoc();
+}
+
+int QPrinterCanvas::pageWidth() const
+{
+    return m_printer.pageLayout().paintRectPixels(m_printer.resolution()).width();
+}
+
+int QPrinterCanvas::pageHeight() const
+{
+    return m_printer.pageLayout().paintRectPixels(m_printer.resolution()).height();
+}
+
+int QPrinterCanvas::resolution() const
+{
+    return m_printer.resolution();
+}
+
+void QPrinterCanvas::setFontFace(const std::string& face)
+{
+    m_font.setFamily(toQString(face));
+    applyFont();
+}
+
+void QPrinterCanvas::setFontSize(int points)
+{
+    m_font.setPointSize(points);
+    applyFont();
+}
+
+void QPrinterCanvas::applyFont()
+{
+    if (m_painter.isActive())
+        m_painter.setFont(m_font);
+}
+
+void QPrinterCanvas::setPenWidth(int dots)
+{
+    m_penWidth = dots;
+    if (m_painter.isActive())
+        m_painter.setPen(QPen(Qt::black, m_penWidth, Qt::SolidLine, Qt::FlatCap));
+}
+
+void QPrinterCanvas::drawText(int x, int y, const std::string& text)
+{
+    const QString s = toQString(text);
+    const QFontMetrics metrics = m_painter.fontMetrics();
+    m_painter.fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()), Qt::white);
+    m_painter.drawText(QPoint(x, y + metrics.ascent()), s);
+}
+
+void QPrinterCanvas::drawLine(int x1, int y1, int x2, int y2)
+{
+    m_painter.drawLine(x1, y1, x2, y2);
+}
+
+void QPrinterCanvas::beginDoc(const std::string& name)
+{
+    m_printer.setDocName(toQString(name));
+    if (!m_painter.begin(&m_printer)) {
+        if (printsToFile(m_printer)) {
+            const QString path = QDir::toNativeSeparators(m_printer.outputFileName());
+            throw Failure(sjis("ファイルに書き込めません: ") + toCp932(path).value_or(std::string()));
+        }
+        failInvalidPrinter();
+    }
+    m_painter.setFont(m_font);
+    m_painter.setPen(QPen(Qt::black, m_penWidth, Qt::SolidLine, Qt::FlatCap));
+}
+
+void QPrinterCanvas::newPage()
+{
+    if (!m_printer.newPage())
+        throw Failure(sjis("印刷中にエラーが発生しました"));
+}
+
+void QPrinterCanvas::endDoc()
+{
+    if (!m_painter.end())
+        throw Failure(sjis("印刷中にエラーが発生しました"));
+}
+
+void QPrinterCanvas::abortDoc() noexcept
+{
+    if (!m_painter.isActive())
+        return;
+    m_printer.abort();
+    m_painter.end();
+    // An abandoned PDF would be a half-written file; it is not left behind.
+    if (printsToFile(m_printer))
+        QFile::remove(m_printer.outputFileName());
+}
+
+} // namespace sp

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "printing/PrintCanvas.h"
+
+#include <QFont>
+#include <QPainter>
+
+class QPrinter;
+
+namespace sp {
+
+// The print canvas on a QPrinter: a native printer, or a PDF file with real text in the
+// substituted fonts. Sizes are the printer's own: its resolution and its printable area,
+// with (0, 0) at the area's top-left corner.
+class QPrinterCanvas final : public PrintCanvas {
+  public:
+    // Throws Failure "ﾃﾞﾌｫﾙﾄ ﾌﾟﾘﾝﾀが存在しません" when there is no printer to print on, and
+    // "選択したﾌﾟﾘﾝﾀは有効ではありません" when the chosen one is not valid.
+    explicit QPrinterCanvas(QPrinter& printer);
+    ~QPrinterCanvas() override; // abandons a job left open
+    QPrinterCanvas(const QPrinterCanvas&) = delete;
+    QPrinterCanvas& operator=(const QPrinterCanvas&) = delete;
+
+    int pageWidth() const override;
+    int pageHeight() const override;
+    int resolution() const override;
+
+    void setFontFace(const std::string& face) override;
+    void setFontSize(int points) override;
+    void setPenWidth(int dots) override;
+    void drawText(int x, int y, const std::string& text) override;
+    void drawLine(int x1, int y1, int x2, int y2) override;
+
+    void beginDoc(const std::string& name) override;
+    void newPage() override;
+    void endDoc() override;
+    void abortDoc() noexcept override;
+
+  private:
+    void applyFont();
+
+    QPrinter& m_printer;
+    QPainter m_painter;
+    QFont m_font;
+    int m_penWidth = 1;
+};
+
+} // namespace sp
