@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Reading and saving whole files, with failures as sp::Failure carrying the Japanese
+// message of their kind. Paths are UTF-8.
+namespace sp::files {
+
+// The message for a failure to open, read, create or write a file, from the system's error
+// number: "ﾌｧｲﾙが見つかりません", "不正なﾌｧｲﾙ名です", "ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます",
+// "ﾌｧｲﾙへのｱｸｾｽが拒否されました", "ﾃﾞｨｽｸがいっぱいです" or "I/O ｴﾗｰ (n)". Code page 932.
+std::string ioErrorMessage(int err);
+
+// Throws Failure with ioErrorMessage(err).
+[[noreturn]] void throwIoError(int err);
+
+// The whole content of the file at path. A path that names a folder is an invalid name; a
+// missing file in a missing folder too.
+std::string readFileBytes(const std::string& path);
+
+// Replaces the file at path with bytes. A regular file is written as a temporary file
+// beside it and renamed over it, so a failure leaves the earlier file byte for byte and
+// removes the temporary one; the replaced file keeps its permissions. A device or other
+// special file that exists is written in place.
+void saveFileBytes(const std::string& path, std::string_view bytes);
+
+} // namespace sp::files

@@ -1,0 +1,171 @@
+#include "files/ScoreFile.h"
+
+#include "sheet/Cp932.h"
+
+#include <cstring>
+
+namespace sp::files {
+namespace {
+
+constexpr char kQuote = '"';
+constexpr char kComma = ',';
+constexpr char kEndOfFile = '\x1A';
+
+constexpr bool isBlank(unsigned char b)
+{
+    return b >= 0x01 && b <= 0x20;
+}
+
+// Steps over one character of s at pos: two bytes for a lead byte with a byte after it.
+inline std::size_t nextChar(std::string_view s, std::size_t pos)
+{
+    return pos + (isLeadByte(static_cast<unsigned char>(s[pos])) && pos + 1 < s.size() ? 2 : 1);
+}
+
+bool needsQuotes(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); i = nextChar(text, i)) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == kQuote || b == kComma || isBlank(b))
+            return true;
+    }
+    return false;
+}
+
+void appendField(std::string& out, std::string_view text)
+{
+    if (!needsQuotes(text)) {
+        out += text;
+        return;
+    }
+    out += kQuote;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); i = nextChar(text, i)) {
+        if (text[i] == kQuote) {
+            out.append(text, from, i + 1 - from);
+            out += kQuote;
+            from = i + 1;
+        }
+    }
+    out.append(text, from);
+    out += kQuote;
+}
+
+void appendLine(std::string& out, const Row& cells)
+{
+    if (cells.size() == 1 && cells.front().empty()) {
+        out += "\"\"";
+        return;
+    }
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (c > 0)
+            out += kComma;
+        appendField(out, cells[c]);
+    }
+}
+
+std::size_t skipBlanks(std::string_view s, std::size_t pos)
+{
+    while (pos < s.size() && isBlank(static_cast<unsigned char>(s[pos])))
+        ++pos;
+    return pos;
+}
+
+// The quoted item starting after its opening quote at pos; pos moves past the closing
+// quote, or to the end of the line when the quote is never closed.
+std::string quotedItem(std::string_view s, std::size_t& pos)
+{
+    std::string item;
+    std::size_t from = pos;
+    while (pos < s.size()) {
+        if (s[pos] != kQuote) {
+            pos = nextChar(s, pos);
+            continue;
+        }
+        if (pos + 1 < s.size() && s[pos + 1] == kQuote) {
+            item.append(s, from, pos + 1 - from); // one quote of the doubled pair
+            pos += 2;
+            from = pos;
+            continue;
+        }
+        item.append(s, from, pos - from);
+        ++pos;
+        return item;
+    }
+    item.append(s, from, s.size() - from);
+    pos = s.size();
+    return item;
+}
+
+} // namespace
+
+std::string formatLine(const Row& cells)
+{
+    std::string out;
+    appendLine(out, cells);
+    return out;
+}
+
+std::string formatScoreFile(const TextTable& sheet)
+{
+    std::size_t estimate = 0;
+    for (const Row& r : sheet.rows()) {
+        estimate += r.size() + 2;
+        for (const std::string& cell : r)
+            estimate += cell.size();
+    }
+    std::string out;
+    out.reserve(estimate + estimate / 16);
+    for (const Row& r : sheet.rows()) {
+        appendLine(out, r);
+        out += "\r\n";
+    }
+    return out;
+}
+
+Row splitLine(std::string_view line)
+{
+    Row items;
+    std::size_t pos = skipBlanks(line, 0);
+    while (pos < line.size()) {
+        if (line[pos] == kQuote) {
+            ++pos;
+            items.push_back(quotedItem(line, pos));
+        } else {
+            const std::size_t from = pos;
+            while (pos < line.size()) {
+                const auto b = static_cast<unsigned char>(line[pos]);
+                if (b == kComma || isBlank(b))
+                    break;
+                pos = nextChar(line, pos);
+            }
+            items.emplace_back(line.substr(from, pos - from));
+        }
+        pos = skipBlanks(line, pos);
+        if (pos < line.size() && line[pos] == kComma)
+            pos = skipBlanks(line, pos + 1);
+    }
+    return items;
+}
+
+std::vector<Row> parseScoreFile(std::string_view bytes)
+{
+    if (bytes.empty())
+        return {};
+    if (const void* eof = std::memchr(bytes.data(), kEndOfFile, bytes.size()))
+        bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(eof) - bytes.data()));
+    std::vector<Row> lines;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const void* cr = std::memchr(bytes.data() + pos, '\r', bytes.size() - pos);
+        const std::size_t end =
+            cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data()) : bytes.size();
+        lines.push_back(splitLine(bytes.substr(pos, end - pos)));
+        pos = end + 1;
+        if (cr && pos < bytes.size() && bytes[pos] == '\n')
+            ++pos;
+    }
+    return lines;
+}
+
+} // namespace sp::files

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "sheet/TextTable.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The score file: comma-separated code page 932 text, one line per sheet row (heading row
+// first), every line ending in CR LF.
+namespace sp::files {
+
+// A row as one line, without its line end. A single empty cell is written as "" and a cell
+// holding a double quote, a comma, an ASCII blank or a control byte is quoted, its quotes
+// doubled. Texts are scanned character by character, so a second byte never counts.
+std::string formatLine(const Row& cells);
+
+// Every row of the sheet, each followed by CR LF.
+std::string formatScoreFile(const TextTable& sheet);
+
+// The items of one line (the line holds no CR). Blanks (0x01-0x20) and commas separate
+// items outside quotes; a final comma gives no item after it; a quote left open takes the
+// rest of the line.
+Row splitLine(std::string_view line);
+
+// The lines of a file, each split into items. Lines end at CR, with an LF directly after
+// it belonging to the line end; a 0x1A ends the file; the end of the file ends the last
+// line. An empty file has no lines.
+std::vector<Row> parseScoreFile(std::string_view bytes);
+
+} // namespace sp::files

@@ -1,0 +1,312 @@
+#include "files/FileCommands.h"
+#include "sheet/Cp932.h"
+#include "sheet/Failure.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace sp;
+using namespace sp::files;
+
+namespace {
+
+// The main window as the file commands see it: answers given beforehand, effects recorded.
+struct FakeWindow : FileWindow {
+    bool discardAnswer = true;
+    std::optional<std::string> openPath, savePath;
+    std::vector<std::string> calls;
+    std::string caption = " ストライクパッド - before.csv";
+    bool rewriteEnabled = true;
+    bool afterRead = false;
+
+    bool confirmDiscard() override
+    {
+        calls.push_back("confirmDiscard");
+        return discardAnswer;
+    }
+    std::optional<std::string> chooseFileToRead() override
+    {
+        calls.push_back("chooseFileToRead");
+        return openPath;
+    }
+    std::optional<std::string> chooseFileToSave() override
+    {
+        calls.push_back("chooseFileToSave");
+        return savePath;
+    }
+    void setCaptionForFile(const std::string& path) override
+    {
+        calls.push_back("caption");
+        caption = " ストライクパッド - " + std::filesystem::path(path).filename().string();
+    }
+    void endFixedColsView() override { calls.push_back("endFixedColsView"); }
+    void hideResultWindows() override { calls.push_back("hideResultWindows"); }
+    void sheetReplaced() override { calls.push_back("sheetReplaced"); }
+    void showCompetitorCount() override { calls.push_back("showCompetitorCount"); }
+    void setMenusAfterRead() override
+    {
+        calls.push_back("setMenusAfterRead");
+        afterRead = true;
+        rewriteEnabled = false;
+    }
+    void setRewriteEnabled(bool enabled) override
+    {
+        calls.push_back(enabled ? "rewriteOn" : "rewriteOff");
+        rewriteEnabled = enabled;
+    }
+};
+
+// A modified two-game sheet of one competitor in the fixed-columns view.
+SheetState editedState()
+{
+    SheetState s;
+    s.sheet.setSize(6, 2);
+    const Row heading = {sjis("ﾚｰﾝ#"),  sjis(" 所　属 "), sjis(" 　氏　名　"),
+                         sjis("ﾊﾝﾃﾞｨ"), sjis(" 1Ｇ "),    sjis(" 2Ｇ ")};
+    s.sheet.setRow(0, heading);
+    s.sheet.setRow(1, {"1", sjis("東"), sjis("山田　太郎"), "10", "180", "200"});
+    s.sheet.setFixedRows(1);
+    s.sheet.setFixedCols(3);
+    s.sheet.setColWidth(2, 123);
+    s.GameCount = 2;
+    s.Modified = true;
+    s.CurrentFileName = "/somewhere/before.csv";
+    return s;
+}
+
+// Everything a command may change, for comparing before and after.
+struct Snapshot {
+    std::vector<Row> rows;
+    int cols, fixedRows, fixedCols, gameCount, curCol, curRow;
+    std::vector<int> widths;
+    bool modified;
+    std::string fileName;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snapshot(const SheetState& s)
+{
+    Snapshot snap{s.sheet.rows(), s.sheet.colCount(),   s.sheet.fixedRows(),  s.sheet.fixedCols(),
+                  s.GameCount,    s.sheet.currentCol(), s.sheet.currentRow(), {},
+                  s.Modified,     s.CurrentFileName};
+    for (int c = 0; c < s.sheet.colCount(); ++c)
+        snap.widths.push_back(s.sheet.colWidth(c));
+    return snap;
+}
+
+std::string failureOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Failure& e) {
+        return e.message();
+    }
+    return "(none)";
+}
+
+} // namespace
+
+TEST(ReadCommand, ReplacesTheSheetStepByStep)
+{
+    TempDir dir;
+    SheetState s = editedState();
+    s.sheet.setCharWidth(7);
+    FakeWindow w;
+    w.openPath = dir.write("taikai.csv",
+                           sjis("ﾚｰﾝ#,\" 所　属 \",\" 　氏　名　\",ﾊﾝﾃﾞｨ,\" 1Ｇ \",\" 2Ｇ \",\" 3Ｇ \"\r\n"
+                                "1,北町クラブ,佐藤　花子,,,,\r\n"
+                                "2,\"A B\",\"x\"\"y\",5,150,160,170\r\n"));
+    readScoreFile(s, w);
+
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"confirmDiscard", "chooseFileToRead", "caption",
+                                                 "endFixedColsView", "hideResultWindows", "sheetReplaced",
+                                                 "showCompetitorCount", "setMenusAfterRead"}));
+    EXPECT_EQ(s.CurrentFileName, *w.openPath);
+    EXPECT_EQ(w.caption, " ストライクパッド - taikai.csv");
+    ASSERT_EQ(s.sheet.colCount(), 7);
+    ASSERT_EQ(s.sheet.rowCount(), 3);
+    EXPECT_EQ(s.GameCount, 3);
+    const std::vector<Row> expected = {
+        {sjis("ﾚｰﾝ#"), sjis(" 所　属"), sjis(" 　氏　名"), sjis("ﾊﾝﾃﾞｨ"), sjis(" 1Ｇ "), sjis(" 2Ｇ "),
+         sjis(" 3Ｇ ")},
+        {"1", sjis("北町クラブ"), sjis("佐藤　花子"), "", "", "", ""},
+        {"2", "A B", "x\"y", "5", "150", "160", "170"},
+    };
+    EXPECT_EQ(s.sheet.rows(), expected);
+    EXPECT_EQ(s.sheet.fixedRows(), 1);
+    EXPECT_EQ(s.sheet.fixedCols(), 0);
+    EXPECT_EQ(s.sheet.currentCol(), 0);
+    EXPECT_EQ(s.sheet.currentRow(), 1);
+    // Widest text plus a; columns 1 and 2 a wider still ("北町クラブ" and " 　氏　名" are 10 and 9 bytes).
+    const int a = 7;
+    const std::vector<int> widths = {5 * a, 12 * a, 12 * a, 6 * a, 6 * a, 6 * a, 6 * a};
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(s.sheet.colWidth(c), widths[static_cast<std::size_t>(c)]) << "column " << c;
+    EXPECT_FALSE(s.Modified);
+}
+
+TEST(ReadCommand, ColumnsAndGameCountFromTheLongestLine)
+{
+    struct Case {
+        std::string bytes;
+        int cols, rows, gameCount;
+    };
+    const Case cases[] = {
+        {"1,2,3,4,5,6,7,8,9\r\na\r\n", 9, 2, 5},
+        {"a,b,c,d\r\n1,2,3,4\r\n", 4, 2, 0},
+        {"a\r\nb\r\n", 1, 2, -3},
+        {"a,b,c,d,e\r\n\r\n\r\n1,\"x y\" z,3,4,5,6\r\n", 7, 4, 3}, // blank lines are empty competitor rows
+        {"a\r\nb\x1A\r\nc,d,e,f,g\r\n", 1, 2, -3},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        SheetState s;
+        FakeWindow w;
+        w.openPath = dir.write("s.csv", c.bytes);
+        readScoreFile(s, w);
+        EXPECT_EQ(s.sheet.colCount(), c.cols) << c.bytes;
+        EXPECT_EQ(s.sheet.rowCount(), c.rows) << c.bytes;
+        EXPECT_EQ(s.GameCount, c.gameCount) << c.bytes;
+    }
+}
+
+TEST(ReadCommand, CancelChangesNothing)
+{
+    TempDir dir;
+    const std::string path = dir.write("s.csv", "a\r\nb\r\n");
+    struct Case {
+        bool modified, discard;
+        std::optional<std::string> open;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {true, false, path, {"confirmDiscard"}},
+        {true, true, std::nullopt, {"confirmDiscard", "chooseFileToRead"}},
+        {false, true, std::nullopt, {"chooseFileToRead"}},
+    };
+    for (const Case& c : cases) {
+        SheetState s = editedState();
+        s.Modified = c.modified;
+        const Snapshot before = snapshot(s);
+        FakeWindow w;
+        w.discardAnswer = c.discard;
+        w.openPath = c.open;
+        readScoreFile(s, w);
+        EXPECT_EQ(w.calls, c.calls);
+        EXPECT_TRUE(snapshot(s) == before);
+    }
+}
+
+TEST(ReadCommand, FailureLeavesEverythingAsItWas)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path("folder"));
+    const std::string fixedRowRefused = sjis("固定行の数は行数より小さくなければなりません");
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.path("missing.csv"), sjis("ﾌｧｲﾙが見つかりません")},
+        {dir.path("folder"), sjis("不正なﾌｧｲﾙ名です")},
+        {"/proc/self/mem", sjis("I/O ｴﾗｰ (5)")},
+        {dir.write("empty.csv", ""), fixedRowRefused},
+        {dir.write("one.csv", "a,b,c,d,e,f\r\n"), fixedRowRefused},
+        {dir.write("lf.csv", "a,b\nc,d\n"), fixedRowRefused},
+        {dir.write("eof.csv", "a\r\n\x1A"
+                              "b\r\n"),
+         fixedRowRefused},
+    };
+    for (const auto& [path, message] : cases) {
+        SheetState s = editedState();
+        const Snapshot before = snapshot(s);
+        FakeWindow w;
+        w.openPath = path;
+        EXPECT_EQ(failureOf([&] { readScoreFile(s, w); }), message) << path;
+        EXPECT_TRUE(snapshot(s) == before) << path;
+        EXPECT_EQ(w.caption, " ストライクパッド - before.csv") << path;
+        EXPECT_EQ(w.calls, (std::vector<std::string>{"confirmDiscard", "chooseFileToRead"})) << path;
+    }
+}
+
+TEST(SaveCommands, WriteTheSheetAndReadItBack)
+{
+    TempDir dir;
+    SheetState s = editedState();
+    FakeWindow w;
+    w.savePath = dir.path("out.csv");
+    saveAs(s, w);
+    const std::string bytes = sjis("ﾚｰﾝ#,\" 所　属 \",\" 　氏　名　\",ﾊﾝﾃﾞｨ,\" 1Ｇ \",\" 2Ｇ \"\r\n"
+                                   "1,東,山田　太郎,10,180,200\r\n");
+    EXPECT_EQ(TempDir::contents(*w.savePath), bytes);
+    EXPECT_EQ(s.CurrentFileName, *w.savePath);
+    EXPECT_EQ(w.caption, " ストライクパッド - out.csv");
+    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(w.rewriteEnabled);
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"chooseFileToSave", "caption", "rewriteOff"}));
+
+    // Overwrite save writes the same file anew, the caption untouched.
+    s.sheet.setCell(4, 1, "300");
+    s.Modified = true;
+    FakeWindow w2;
+    overwriteSave(s, w2);
+    EXPECT_EQ(TempDir::contents(*w.savePath),
+              sjis("ﾚｰﾝ#,\" 所　属 \",\" 　氏　名　\",ﾊﾝﾃﾞｨ,\" 1Ｇ \",\" 2Ｇ \"\r\n"
+                   "1,東,山田　太郎,10,300,200\r\n"));
+    EXPECT_FALSE(s.Modified);
+    EXPECT_EQ(w2.calls, (std::vector<std::string>{"rewriteOff"}));
+
+    // Reading it back gives the sheet but the two rewritten headings.
+    SheetState back;
+    FakeWindow w3;
+    w3.openPath = *w.savePath;
+    readScoreFile(back, w3);
+    Row heading = s.sheet.row(0);
+    heading[1] = sjis(" 所　属");
+    heading[2] = sjis(" 　氏　名");
+    EXPECT_EQ(back.sheet.row(0), heading);
+    EXPECT_EQ(back.sheet.row(1), s.sheet.row(1));
+    EXPECT_EQ(back.GameCount, 2);
+}
+
+TEST(SaveCommands, NothingWithoutNameOrChoice)
+{
+    SheetState s = editedState();
+    s.CurrentFileName.clear();
+    const Snapshot before = snapshot(s);
+    FakeWindow w;
+    overwriteSave(s, w);
+    saveAs(s, w); // the dialog is cancelled
+    EXPECT_TRUE(snapshot(s) == before);
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"chooseFileToSave"}));
+}
+
+TEST(SaveCommands, FailureKeepsOldFileNameAndModified)
+{
+    TempDir dir;
+    const std::string old = dir.write("old.csv", "old\r\n");
+    std::filesystem::create_directory(dir.path("folder.csv"));
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/full", sjis("ﾃﾞｨｽｸがいっぱいです")},
+        {dir.path("folder.csv"), sjis("不正なﾌｧｲﾙ名です")},
+        {dir.path("nowhere/new.csv"), sjis("不正なﾌｧｲﾙ名です")},
+    };
+    for (const auto& [path, message] : cases) {
+        // Save As to the failing path: the earlier name and caption stay.
+        SheetState s = editedState();
+        s.CurrentFileName = old;
+        const Snapshot before = snapshot(s);
+        FakeWindow w;
+        w.savePath = path;
+        EXPECT_EQ(failureOf([&] { saveAs(s, w); }), message) << path;
+        EXPECT_TRUE(snapshot(s) == before) << path;
+        EXPECT_EQ(w.caption, " ストライクパッド - before.csv") << path;
+        EXPECT_TRUE(w.rewriteEnabled);
+        // Overwrite save to it: Modified stays true, mnuRewrite keeps its state.
+        s.CurrentFileName = path;
+        FakeWindow w2;
+        EXPECT_EQ(failureOf([&] { overwriteSave(s, w2); }), message) << path;
+        EXPECT_TRUE(s.Modified);
+        EXPECT_TRUE(w2.calls.empty());
+    }
+    EXPECT_EQ(TempDir::contents(old), "old\r\n");
+}

@@ -1,0 +1,156 @@
+#include "files/ScoreFile.h"
+#include "sheet/Cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace sp;
+using namespace sp::files;
+using namespace std::string_literals;
+
+namespace {
+
+// The headings New writes for g games.
+Row newHeadings(int g)
+{
+    Row h = {sjis("ﾚｰﾝ#"), sjis(" 所　属 "), sjis(" 　氏　名　"), sjis("ﾊﾝﾃﾞｨ")};
+    for (int k = 1; k <= g; ++k)
+        h.push_back(" " + std::to_string(k) + sjis("Ｇ "));
+    return h;
+}
+
+TextTable sheetOf(const std::vector<Row>& rows)
+{
+    TextTable t;
+    std::size_t cols = 1;
+    for (const Row& r : rows)
+        cols = std::max(cols, r.size());
+    t.setSize(static_cast<int>(cols), static_cast<int>(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        t.setRow(static_cast<int>(r), rows[r]);
+    return t;
+}
+
+} // namespace
+
+TEST(ScoreFileWrite, BytesOfExamples)
+{
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        std::string bytes;
+    };
+    const Row h3 = newHeadings(3);
+    const Case cases[] = {
+        {"new three-game sheet: columns 1, 2, 4, 5, 6 quoted, 0 and 3 not; the empty row is six commas",
+         {h3, Row(7)},
+         sjis("ﾚｰﾝ#,\" 所　属 \",\" 　氏　名　\",ﾊﾝﾃﾞｨ,\" 1Ｇ \",\" 2Ｇ \",\" 3Ｇ \"\r\n,,,,,,\r\n")},
+        {"empty handicap and scores: four commas after the name",
+         {{"12", sjis("北町クラブ"), sjis("佐藤　花子"), "", "", "", ""}},
+         sjis("12,北町クラブ,佐藤　花子,,,,\r\n")},
+        {"a name with an ASCII blank is quoted, with a full-width blank not",
+         {{sjis("山田 太郎"), sjis("山田　太郎")}},
+         sjis("\"山田 太郎\",山田　太郎\r\n")},
+        {"a double quote is doubled inside quotes; a comma alone causes quotes",
+         {{"a\"b,c", "x,y", "\""}},
+         "\"a\"\"b,c\",\"x,y\",\"\"\"\"\r\n"},
+        {"a control byte causes quotes, a zero byte and DEL do not",
+         {{"a\tb", "a\0b"s, "a\x7f"}},
+         "\"a\tb\",a\0b,a\x7f\r\n"s},
+        {"a single empty cell is written as two double quotes", {Row(1), {"x"}}, "\"\"\r\nx\r\n"},
+        {"the second byte of a double-byte character never counts (lead byte 0x81 before a comma)",
+         {{"\x81,", "b"}},
+         "\x81,,b\r\n"},
+        {"the full-width blank is 0x81 0x40 and causes no quotes", {{sjis("　")}}, "\x81\x40\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatScoreFile(sheetOf(c.rows)), c.bytes) << c.what;
+}
+
+TEST(ScoreFileRead, LinesAndItemsOfExamples)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<Row> lines;
+    };
+    const Case cases[] = {
+        {"quoted items and doubled quotes", "\"a\"\"b,c\",x\r\n", {{"a\"b,c", "x"}}},
+        {"an unquoted blank from another program splits the field",
+         sjis("1,山田 太郎,5\r\n"),
+         {{"1", sjis("山田"), sjis("太郎"), "5"}}},
+        {"blanks next to commas belong to the separator", "  a , b ,c  \r\n", {{"a", "b", "c"}}},
+        {"two commas give an empty item, a final comma none", "a,,b,\r\n", {{"a", "", "b"}}},
+        {"empty handicap and scores: the empty cells read back empty, the last as a missing item",
+         "1,A,B,,,,\r\n",
+         {{"1", "A", "B", "", "", ""}}},
+        {"a leading comma gives an empty first item", ",a\r\n", {{"", "a"}}},
+        {"text right after a closing quote starts a new item", "\"ab\"cd\r\n", {{"ab", "cd"}}},
+        {"blank lines and lines of blanks give no items", "a\r\n\r\n \t \r\nb", {{"a"}, {}, {}, {"b"}}},
+        {"the last line needs no line end", "a\r\nb", {{"a"}, {"b"}}},
+        {"a CR alone ends a line", "a\rb\r", {{"a"}, {"b"}}},
+        {"an LF-only file is one line, the LFs blanks", "a,b\nc,d\n", {{"a", "b", "c", "d"}}},
+        {"an LF that does not follow CR is an ordinary byte of a quoted item", "\"a\nb\"\r\n", {{"a\nb"}}},
+        {"0x1A ends the file", "a\r\nb\x1A\r\nc\r\n", {{"a"}, {"b"}}},
+        {"0x1A at the start leaves an empty file",
+         "\x1A"
+         "a\r\n",
+         {}},
+        {"an empty file has no lines", "", {}},
+        {"a single CR LF is one empty line", "\r\n", {{}}},
+        {"an unclosed quote takes the rest of the line", "a,\"b,c \"\"d\r\ne", {{"a", "b,c \"d"}, {"e"}}},
+        {"a zero byte is an ordinary byte", "a\0b,\"c\0\"\r\n"s, {{"a\0b"s, "c\0"s}}},
+        {"the second byte of a double-byte character never separates", "\x81,x,y\r\n", {{"\x81,x", "y"}}},
+        {"a lead byte at the end of a line stands alone", "a,\x81\r\nb", {{"a", "\x81"}, {"b"}}},
+        {"two double quotes are one empty item", "\"\"\r\n", {{""}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parseScoreFile(c.bytes), c.lines) << c.what;
+}
+
+TEST(ScoreFileRoundTrip, NewSheetsReadBackCellForCell)
+{
+    for (int g : {2, 3, 4, 6}) {
+        std::vector<Row> rows = {newHeadings(g), Row(static_cast<std::size_t>(g) + 4)};
+        Row full = {"3", sjis("ストライク倶楽部"), sjis("高橋　一郎"), "-12"};
+        for (int k = 0; k < g; ++k)
+            full.push_back(std::to_string(150 + k));
+        rows.push_back(full);
+        Row partial(static_cast<std::size_t>(g) + 4);
+        partial[2] = sjis("Ｏ’Ｂｒｉｅｎ \"Jr\"");
+        rows.push_back(partial);
+        std::vector<Row> back = parseScoreFile(formatScoreFile(sheetOf(rows)));
+        ASSERT_EQ(back.size(), rows.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            back[r].resize(rows[r].size()); // a trailing empty cell reads back as a missing item
+            EXPECT_EQ(back[r], rows[r]) << "games " << g << " row " << r;
+        }
+    }
+}
+
+TEST(ScoreFileRoundTrip, RandomSheetsOfAwkwardTexts)
+{
+    // Every text a cell can get by typing or pasting a single line, in pieces.
+    const std::string pieces[] = {
+        "",         " ",          "\"",       ",",        "\t",   "\n",  std::string(1, '\0'), "a", "12",
+        sjis("　"), sjis("山田"), sjis("ｶﾅ"), sjis("表"), "\x7f", "\x1b"};
+    std::mt19937 rng(20240521);
+    for (int round = 0; round < 300; ++round) {
+        const int cols = 1 + static_cast<int>(rng() % 8);
+        const int rows = 1 + static_cast<int>(rng() % 6);
+        std::vector<Row> sheet(static_cast<std::size_t>(rows), Row(static_cast<std::size_t>(cols)));
+        for (Row& r : sheet)
+            for (std::string& cell : r)
+                for (unsigned n = rng() % 4; n > 0; --n)
+                    cell += pieces[rng() % std::size(pieces)];
+        sheet[0][static_cast<std::size_t>(cols) - 1] = "h"; // headings are never empty
+        std::vector<Row> back = parseScoreFile(formatScoreFile(sheetOf(sheet)));
+        ASSERT_EQ(back.size(), sheet.size()) << "round " << round;
+        for (std::size_t r = 0; r < sheet.size(); ++r) {
+            ASSERT_LE(back[r].size(), sheet[r].size()) << "round " << round << " row " << r;
+            back[r].resize(sheet[r].size());
+            EXPECT_EQ(back[r], sheet[r]) << "round " << round << " row " << r;
+        }
+    }
+}
