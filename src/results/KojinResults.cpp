@@ -1,0 +1,319 @@
+#include "results/KojinResults.h"
+
+#include "results/NumberFormat.h"
+#include "sheet/CellNumber.h"
+#include "sheet/Cp932.h"
+#include "sheet/Failure.h"
+#include "sheet/TableUtils.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace sp {
+namespace {
+
+constexpr int kLayoutBGames = 6;
+constexpr int kLayoutBCols = 16;
+
+bool isLayoutB(int gameCount)
+{
+    return gameCount >= 5;
+}
+
+// Table column of game g (0-based) in the layout.
+int gameColumn(int gameCount, int g)
+{
+    return isLayoutB(gameCount) && g >= 3 ? 5 + g : 4 + g;
+}
+
+// Series handicap column (before and after the work column goes).
+int handicapColumn(int gameCount)
+{
+    return isLayoutB(gameCount) ? 13 : gameCount + 5;
+}
+
+std::string numberText(std::int64_t v)
+{
+    return std::to_string(v);
+}
+
+std::int64_t gameValue(const std::string& text)
+{
+    return readIntOr(text, 0);
+}
+
+std::int64_t cellValue(const std::string& text)
+{
+    return readInt64(text).value_or(0);
+}
+
+// Per-game handicap h of a row: its series handicap divided by G (toward zero) under HGoption.
+std::int64_t perGameHandicap(const TextTable& table, int row, int gameCount, bool hgOption)
+{
+    if (!hgOption || gameCount <= 0)
+        return 0;
+    return cellValue(table.cell(handicapColumn(gameCount), row)) / gameCount;
+}
+
+const std::string& nonRankedMark()
+{
+    static const std::string star = "*";
+    return star;
+}
+
+} // namespace
+
+void checkKojinGameCount(int gameCount)
+{
+    if ((gameCount >= 1 && gameCount <= 4) || gameCount == kLayoutBGames)
+        return;
+    throw Failure(sjis("ゲーム数 ") + std::to_string(gameCount) +
+                  sjis(" の個人成績は計算できません（計算できるのは 1～4 ゲームと 6 ゲームです）"));
+}
+
+void computeKojin(const TextTable& sheet, int gameCount, const Options& options, TextTable& table)
+{
+    checkKojinGameCount(gameCount);
+    const int G = gameCount;
+    const bool layoutB = isLayoutB(G);
+    const int cols = layoutB ? kLayoutBCols : G + 8;
+    const int rows = sheet.rowCount();
+    const int work = cols - 1;
+    const int hcap = handicapColumn(G);
+    const int scratchCol = layoutB ? 12 : G + 4;
+    const int totalCol = layoutB ? 14 : G + 6;
+
+    static const std::string hRank = sjis(" 順位 ");
+    static const std::string hAffil = sjis(" 所　属");
+    static const std::string hWork = sjis("作業エリア");
+    static const std::string hScratch = sjis("ｽｸﾗｯﾁ計");
+    static const std::string hTotalA = sjis(" 合 計 ");
+    static const std::string hTotalB = sjis(" 合計 ");
+    static const std::string hFirst = sjis("前半計");
+    static const std::string hSecond = sjis("後半計");
+
+    table.beginReset();
+    table.setSize(cols, rows);
+    auto& out = table.rows();
+    for (Row& r : out)
+        std::fill(r.begin(), r.end(), std::string());
+
+    Row& head = out[0];
+    head[0] = hRank;
+    head[1] = sheet.cell(0, 0);
+    head[2] = hAffil;
+    head[3] = sheet.cell(2, 0);
+    for (int g = 0; g < G; ++g)
+        head[static_cast<std::size_t>(gameColumn(G, g))] = sheet.cell(4 + g, 0);
+    head[static_cast<std::size_t>(scratchCol)] = hScratch;
+    head[static_cast<std::size_t>(hcap)] = sheet.cell(3, 0);
+    head[static_cast<std::size_t>(totalCol)] = layoutB ? hTotalB : hTotalA;
+    if (layoutB) {
+        head[7] = hFirst;
+        head[11] = hSecond;
+    }
+    head[static_cast<std::size_t>(work)] = hWork;
+
+    for (int r = 1; r < rows; ++r) {
+        Row& row = out[static_cast<std::size_t>(r)];
+        row[1] = sheet.cell(0, r);
+        row[2] = sheet.cell(1, r);
+        row[3] = sheet.cell(2, r);
+
+        std::int64_t H = readIntOr(sheet.cell(3, r), 0);
+        if (options.handicap)
+            H *= G;
+        if (options.HDmushi_option)
+            H = 0;
+        if (H != 0)
+            row[static_cast<std::size_t>(hcap)] = numberText(H);
+
+        std::int64_t half[2] = {0, 0};
+        std::int64_t high = 0;
+        std::int64_t low = 999;
+        for (int g = 0; g < G; ++g) {
+            const std::string& text = sheet.cell(4 + g, r);
+            row[static_cast<std::size_t>(gameColumn(G, g))] = text;
+            const auto v = readInt(text);
+            const std::int64_t asZero = v.value_or(0);
+            half[layoutB && g >= 3 ? 1 : 0] += asZero;
+            high = std::max(high, asZero);
+            low = std::min<std::int64_t>(low, v.value_or(999));
+        }
+        const std::int64_t S = half[0] + half[1];
+        if (layoutB) {
+            row[7] = numberText(half[0]);
+            row[11] = numberText(half[1]);
+        }
+        row[static_cast<std::size_t>(scratchCol)] = numberText(S);
+        row[static_cast<std::size_t>(totalCol)] = numberText(S + H);
+        const std::int64_t key = (1800 - S - H) * 1000000 + H * 1000 + (high - low);
+        row[static_cast<std::size_t>(work)] = numberText(key);
+    }
+    if (rows > 1 && table.fixedRows() != 1)
+        table.setFixedRows(1);
+    table.endReset();
+}
+
+void kojinSeiseki(SheetState& state, TextTable& table)
+{
+    checkKojinGameCount(state.GameCount);
+    state.KojinActivateCount = 0;
+    computeKojin(state.sheet, state.GameCount, state.options, table);
+}
+
+KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& options)
+{
+    const int G = gameCount;
+    KojinMarks marks;
+    marks.gameCount = G;
+    marks.hgOption = options.HGoption != 0;
+
+    const int a = table.charWidth();
+    const int cols = table.colCount();
+    for (int c = 0; c < cols; ++c)
+        FitColWidth(table, c);
+    table.setColWidth(2, table.colWidth(2) + a);
+    table.setColWidth(3, table.colWidth(3) + a);
+
+    const int work = cols - 1;
+    SortRows(table, work);
+
+    // Ranks over rows 1..N; index 0 is unused so that i is the row number.
+    const int N = table.rowCount() - 1;
+    auto& rows = table.rows();
+    std::vector<std::int64_t> key(static_cast<std::size_t>(N) + 2);
+    std::vector<int> rank(static_cast<std::size_t>(N) + 1);
+    std::vector<char> ranked(static_cast<std::size_t>(N) + 1);
+    for (int i = 1; i <= N; ++i) {
+        const Row& r = rows[static_cast<std::size_t>(i)];
+        key[static_cast<std::size_t>(i)] = cellValue(r[static_cast<std::size_t>(work)]);
+        ranked[static_cast<std::size_t>(i)] = r[2] != nonRankedMark();
+    }
+    for (int i = 1; i <= N; ++i) {
+        const auto u = static_cast<std::size_t>(i);
+        rank[u] = i == 1 || key[u] != key[u - 1] ? i : rank[u - 1];
+    }
+    // Sequence numbers of the ranked rows, and for each row the first ranked row at or below it.
+    std::vector<int> seq(static_cast<std::size_t>(N) + 1);
+    for (int i = 1, n = 0; i <= N; ++i)
+        seq[static_cast<std::size_t>(i)] = ranked[static_cast<std::size_t>(i)] ? ++n : 0;
+    std::vector<int> nextRanked(static_cast<std::size_t>(N) + 2, 0);
+    for (int i = N; i >= 1; --i)
+        nextRanked[static_cast<std::size_t>(i)] =
+            ranked[static_cast<std::size_t>(i)] ? i : nextRanked[static_cast<std::size_t>(i) + 1];
+
+    std::size_t longestRank = 0;
+    for (int i = 1; i <= N; ++i) {
+        const auto u = static_cast<std::size_t>(i);
+        const bool tied = (i < N && key[u] == key[u + 1]) || rank[u] != i;
+        const char mark = tied ? '?' : ' ';
+        std::string text;
+        if (!ranked[u]) {
+            text = " --";
+            text += mark;
+        } else {
+            // The group's first row, then down past non-ranked rows (row i itself is ranked).
+            const int shown = seq[static_cast<std::size_t>(nextRanked[static_cast<std::size_t>(rank[u])])];
+            std::string digits = std::to_string(shown);
+            // Three characters hold ranks up to 999; longer ones are kept whole.
+            if (digits.size() < 3)
+                digits.insert(0, 3 - digits.size(), ' ');
+            text = digits + mark;
+        }
+        longestRank = std::max(longestRank, text.size());
+        rows[u][0] = std::move(text);
+    }
+    table.beginReset();
+    table.endReset();
+    if (longestRank > 4)
+        table.setColWidth(0, std::max(table.colWidth(0), a * static_cast<int>(longestRank + 2)));
+
+    DelCols(table, work, work);
+
+    // High game and high series over the ranked rows.
+    const bool layoutB = isLayoutB(G);
+    for (int i = 1; i <= N; ++i) {
+        if (!ranked[static_cast<std::size_t>(i)])
+            continue;
+        const Row& r = rows[static_cast<std::size_t>(i)];
+        const std::int64_t h = perGameHandicap(table, i, G, marks.hgOption);
+        for (int g = 0; g < G; ++g)
+            marks.HighGame =
+                std::max(marks.HighGame, gameValue(r[static_cast<std::size_t>(gameColumn(G, g))]) + h);
+        if (layoutB) {
+            marks.HighSeries = std::max(marks.HighSeries, cellValue(r[7]) + 3 * h);
+            marks.HighSeries = std::max(marks.HighSeries, cellValue(r[11]) + 3 * h);
+        }
+    }
+    for (int i = 1; i <= N; ++i) {
+        if (!ranked[static_cast<std::size_t>(i)])
+            continue;
+        const Row& r = rows[static_cast<std::size_t>(i)];
+        const std::int64_t h = perGameHandicap(table, i, G, marks.hgOption);
+        bool holdsGame = false;
+        for (int g = 0; g < G && !holdsGame; ++g)
+            holdsGame = gameValue(r[static_cast<std::size_t>(gameColumn(G, g))]) + h == marks.HighGame;
+        marks.highGameHolders += holdsGame ? 1 : 0;
+        if (layoutB &&
+            (cellValue(r[7]) + 3 * h == marks.HighSeries || cellValue(r[11]) + 3 * h == marks.HighSeries))
+            ++marks.highSeriesHolders;
+    }
+
+    marks.panels[0] = "HG: " + std::to_string(marks.HighGame);
+    marks.panels[1] = G == kLayoutBGames ? "HS: " + std::to_string(marks.HighSeries) : std::string();
+    if (marks.highGameHolders > 1)
+        marks.panels[2] += sjis(" ＨＧは ") + std::to_string(marks.highGameHolders) + sjis("人います。  ");
+    if (marks.highSeriesHolders > 1)
+        marks.panels[2] += sjis(" ＨＳは ") + std::to_string(marks.highSeriesHolders) + sjis("人います。");
+    return marks;
+}
+
+bool kojinFormActivate(SheetState& state, TextTable& table, KojinMarks& marks)
+{
+    // Counted up to 2 at most: "more than once" is all that matters.
+    state.KojinActivateCount = std::min(state.KojinActivateCount + 1, 2);
+    if (state.KojinActivateCount > 1)
+        return false;
+    marks = runKojinActivation(table, state.GameCount, state.options);
+    return true;
+}
+
+CellLook kojinCellLook(const TextTable& table, int col, int row, const KojinMarks& marks)
+{
+    CellLook look;
+    const std::string& text = table.cell(col, row);
+    if (col == 0 || col == 2 || col == 3) {
+        look.text = ' ' + text;
+        return look;
+    }
+    const int G = marks.gameCount;
+    const std::int64_t h = perGameHandicap(table, row, G, marks.hgOption);
+    if (G == 2 || G == 3 || G == 4 || G == kLayoutBGames) {
+        bool game = false;
+        for (int g = 0; g < G && !game; ++g)
+            game = gameColumn(G, g) == col;
+        const bool layoutB = isLayoutB(G);
+        if (game) {
+            const std::int64_t v = gameValue(text);
+            if (v > 199)
+                look.ink = CellColour::Red;
+            if (v + h == marks.HighGame)
+                look.fill = CellColour::Yellow;
+        } else if (layoutB && (col == 7 || col == 11)) {
+            const std::int64_t v = cellValue(text);
+            if (v > 599)
+                look.ink = CellColour::Red;
+            if (v + 3 * h == marks.HighSeries)
+                look.fill = CellColour::Silver;
+        } else if (col == (layoutB ? 12 : G + 4) || col == (layoutB ? 14 : G + 6)) {
+            if (cellValue(text) > 200LL * G - 1)
+                look.ink = CellColour::Red;
+        }
+    }
+    const auto number = readInt64(text);
+    look.text = rightAligned(number ? groupedInteger(*number) : text, table.colWidth(col), table.charWidth());
+    return look;
+}
+
+} // namespace sp
