@@ -23,4 +23,9 @@ QString firstUnmappable(const QString& text)
         cp932::firstUnmappable(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
 }
 
+QString unmappableMessage(const QString& character)
+{
+    return u8q("'%1' はシフトJISにない文字のため入力できません").arg(character);
+}
+
 } // namespace sp

@@ -18,7 +18,13 @@ std::optional<std::string> toCp932(const QString& text);
 // The first character of text that code page 932 cannot hold; empty when there is none.
 QString firstUnmappable(const QString& text);
 
+// The refusal of a character that code page 932 cannot hold (typed or pasted).
+QString unmappableMessage(const QString& character);
+
 // A UTF-8 program literal as a QString (the literals are UTF-8 in the sources).
-inline QString u8q(const char* utf8) { return QString::fromUtf8(utf8); }
+inline QString u8q(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 } // namespace sp

@@ -1,0 +1,556 @@
+#include "app/Main.h"
+
+#include "app/Ver.h"
+#include "platform/Dialogs.h"
+#include "platform/Fonts.h"
+#include "platform/Help.h"
+#include "platform/Printer.h"
+#include "platform/Text.h"
+#include "results/Dantai.h"
+#include "results/Kojin.h"
+#include "settings/Settei2.h"
+#include "sheet/CellEntry.h"
+#include "sheet/Cp932.h"
+#include "sheet/EditCommands.h"
+#include "sheet/Failure.h"
+#include "sheet/NewSheet.h"
+#include "sheet/Settei.h"
+#include "sheet/StringGrid.h"
+#include "sheet/TableUtils.h"
+#include "sheet/TextTableModel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace sp {
+
+using dialogs::Answer;
+using dialogs::Buttons;
+using dialogs::Kind;
+
+// The message boxes and window steps of Enter.
+class TfrmMain::EntryPrompts final : public EntryUi {
+  public:
+    explicit EntryPrompts(TfrmMain& main) : m_main(main) {}
+    void sheetChanged() override { m_main.SheetChanged(); }
+    void enableMenusAfterEnter() override { m_main.enableMenusAfterEnter(); }
+    void information(const std::string& text) override
+    {
+        dialogs::message(&m_main, Kind::Information, toQString(text), Buttons::Ok);
+    }
+    bool askYesNo(const std::string& text) override
+    {
+        return dialogs::message(&m_main, Kind::Warning, toQString(text), Buttons::YesNo) == Answer::Yes;
+    }
+    void error(const std::string& text) override
+    {
+        dialogs::message(&m_main, Kind::Error, toQString(text), Buttons::Ok);
+    }
+
+  private:
+    TfrmMain& m_main;
+};
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("TfrmMain"));
+    setWindowTitle(u8q(" ストライクパッド"));
+    setWindowIcon(programIcon());
+    setFont(fonts::font(fonts::pGothic(), 12));
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(client);
+    client->installEventFilter(this);
+
+    StringGrid1 = new StringGrid(m_state.sheet, client);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setGridFont(fonts::font(fonts::gothic(), 15));
+    StringGrid1->move(8, 0);
+    StringGrid1->setKeyPressHandler([this](QChar& key) { StringGrid1KeyPress(key); });
+    StringGrid1->setDrawCellHandler(
+        [this](int col, int row) { return sheetCellDrawing(m_state.sheet, col, row); });
+    StringGrid1->setMouseDownHandler([this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos) {
+        StringGrid1MouseDown(button, shift, pos);
+    });
+    StringGrid1->setEditingAllowed([this] { return m_state.GameCount != 0; });
+    StringGrid1->setRefusalHandler([this](const QString& message) {
+        // Out of the editor's own event first; the box takes the focus.
+        QTimer::singleShot(
+            0, this, [this, message] { dialogs::message(this, Kind::Information, message, Buttons::Ok); });
+    });
+    connect(StringGrid1, &StringGrid::contextMenuWanted, this, &TfrmMain::showPopupMenu);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFont(fonts::font(fonts::gothic(), 15));
+    StatusBar1->setFixedHeight(23);
+    StatusBar1->setSizeGripEnabled(true);
+    StatusBar1Panel = new QLabel(StatusBar1);
+    StatusBar1Panel->setObjectName(QStringLiteral("StatusBar1Panel0"));
+    StatusBar1Panel->setMinimumWidth(50);
+    StatusBar1->addWidget(StatusBar1Panel);
+    setStatusBar(StatusBar1);
+
+    buildMenus();
+    buildPopupMenu();
+    resize(304, 211 + menuBar()->sizeHint().height());
+
+    FormCreate();
+
+    // The other windows, in start-up order.
+    m_frmSettei = std::make_unique<TfrmSettei>(m_state);
+    m_frmVer = std::make_unique<TfrmVer>();
+    m_frmKojin = std::make_unique<TfrmKojin>(m_state);
+    m_frmDantai = std::make_unique<TfrmDantai>(m_state);
+    m_frmSettei2 = std::make_unique<TfrmSettei2>(m_state);
+    m_frmSettei2->setOnHideResults([this] { hideResultWindows(); });
+}
+
+TfrmMain::~TfrmMain()
+{
+    // Reverse order of creation; the main window goes last.
+    m_frmSettei2.reset();
+    m_frmDantai.reset();
+    m_frmKojin.reset();
+    m_frmVer.reset();
+    m_frmSettei.reset();
+    FormDestroy();
+}
+
+void TfrmMain::FormCreate()
+{
+    // The stored options are read here (settings), before the check marks follow Houkou.
+    mnuLeftToRight->setChecked(m_state.options.Houkou == 0);
+    mnuUpToDown->setChecked(m_state.options.Houkou != 0);
+    // The main window's placement is restored here (window placement memory).
+    m_state.Modified = false;
+    m_state.options.PrintFontSize = 11;
+}
+
+void TfrmMain::FormDestroy()
+{
+    // Houkou is written here (settings), then the main window's placement is saved.
+}
+
+QAction* TfrmMain::addItem(QMenu* menu, const char* name, const char* caption, void (TfrmMain::*slot)())
+{
+    QAction* action = menu->addAction(u8q(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
+void TfrmMain::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto submenu = [&](const char* name, const char* caption) {
+        QMenu* menu = bar->addMenu(u8q(caption));
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+
+    QMenu* file = submenu("mnuFile", "ファイル");
+    mnuFile = file->menuAction();
+    mnuShinki = addItem(file, "mnuShinki", "新規作成", &TfrmMain::mnuShinkiClick);
+    mnuRead = addItem(file, "mnuRead", "読み込み", &TfrmMain::mnuReadClick);
+    mnuRewrite = addItem(file, "mnuRewrite", "上書き保存", &TfrmMain::mnuRewriteClick);
+    mnuWrite = addItem(file, "mnuWrite", "名前を付けて保存", &TfrmMain::mnuWriteClick);
+    file->addSeparator();
+    mnuEnd = addItem(file, "mnuEnd", "終 了", &TfrmMain::mnuEndClick);
+
+    QMenu* hyouji = submenu("mnuHyouji", "表示");
+    mnuHyouji = hyouji->menuAction();
+    mnuFixedCols = addItem(hyouji, "mnuFixedCols", "固定列表示", &TfrmMain::mnuFixedColsClick);
+    mnuFixedCols->setCheckable(true);
+
+    QMenu* seiseki = submenu("mnuSeiseki", "成績");
+    mnuSeiseki = seiseki->menuAction();
+    mnuKojinSeiseki = addItem(seiseki, "mnuKojinSeiseki", "個人成績", &TfrmMain::mnuKojinSeisekiClick);
+    mnuDantaiSeiseki = addItem(seiseki, "mnuDantaiSeiseki", "団体成績", &TfrmMain::mnuDantaiSeisekiClick);
+
+    QMenu* print = submenu("Print1", "印刷");
+    Print1 = print->menuAction();
+    mnuPrinterSetup = addItem(print, "mnuPrinterSetup", "プリンタの設定", &TfrmMain::mnuPrinterSetupClick);
+    print->addSeparator();
+    mnuProof = addItem(print, "mnuProof", "チェックリスト", &TfrmMain::mnuProofClick);
+    mnuKojinPrint = addItem(print, "mnuKojinPrint", "個人成績表", &TfrmMain::mnuKojinPrintClick);
+    mnuDantaiPrint = addItem(print, "mnuDantaiPrint", "団体成績表", &TfrmMain::mnuDantaiPrintClick);
+
+    // "設定" is a command on the menu bar itself.
+    mnuSettei = bar->addAction(u8q("設定"));
+    mnuSettei->setObjectName(QStringLiteral("mnuSettei"));
+    connect(mnuSettei, &QAction::triggered, this, &TfrmMain::mnuSetteiClick);
+
+    QMenu* help = submenu("N3", "ヘルプ");
+    N3 = help->menuAction();
+    mnuHelp = addItem(help, "mnuHelp", "操作説明", &TfrmMain::mnuHelpClick);
+    mnuVersion = addItem(help, "mnuVersion", "バージョン", &TfrmMain::mnuVersionClick);
+
+    mnuRewrite->setEnabled(false);
+    mnuWrite->setEnabled(false);
+    setFileResultsPrintMenus(false);
+}
+
+void TfrmMain::buildPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    QMenu* m = PopupMenu1;
+    mnuCopyCell = addItem(m, "mnuCopyCell", "コピー", &TfrmMain::mnuCopyCellClick);
+    mnuPasteCell = addItem(m, "mnuPasteCell", "貼り付け", &TfrmMain::mnuPasteCellClick);
+    m->addSeparator();
+    mnuClearCell = addItem(m, "mnuClearCell", "セルの内容消去", &TfrmMain::mnuClearCellClick);
+    mnuClearRow = addItem(m, "mnuClearRow", "行の内容消去", &TfrmMain::mnuClearRowClick);
+    mnuClearCol = addItem(m, "mnuClearCol", "列の内容消去", &TfrmMain::mnuClearColClick);
+    mnuClearAll = addItem(m, "mnuClearAll", "全セル内容消去", &TfrmMain::mnuClearAllClick);
+    m->addSeparator();
+    mnuInsRow = addItem(m, "mnuInsRow", "競技者（行）の追加", &TfrmMain::mnuInsRowClick);
+    mnuInsRow10 = addItem(m, "mnuInsRow10", "人数を指定して競技者追加", &TfrmMain::mnuInsRow10Click);
+    mnuDelRow = addItem(m, "mnuDelRow", "競技者（行）の削除", &TfrmMain::mnuDelRowClick);
+    m->addSeparator();
+    mnuLeftToRight = addItem(m, "mnuLeftToRight", "ｾﾙｶｰｿﾙは左から右へ移動", &TfrmMain::mnuLeftToRightClick);
+    mnuUpToDown = addItem(m, "mnuUpToDown", "ｾﾙｶｰｿﾙは上から下へ移動", &TfrmMain::mnuUpToDownClick);
+    mnuLeftToRight->setCheckable(true);
+    mnuUpToDown->setCheckable(true);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TfrmMain::PopupMenu1Popup);
+}
+
+void TfrmMain::setFileResultsPrintMenus(bool enabled)
+{
+    for (QAction* a : {mnuHyouji, mnuSeiseki, mnuProof, mnuKojinPrint, mnuDantaiPrint})
+        a->setEnabled(enabled);
+}
+
+void TfrmMain::enableMenusAfterEnter()
+{
+    if (!m_state.CurrentFileName.empty())
+        mnuRewrite->setEnabled(true);
+    mnuWrite->setEnabled(true);
+    setFileResultsPrintMenus(true);
+}
+
+void TfrmMain::setMenusAfterRead()
+{
+    mnuRewrite->setEnabled(false);
+    mnuWrite->setEnabled(true);
+    setFileResultsPrintMenus(true);
+}
+
+void TfrmMain::setMenusAfterSave()
+{
+    mnuRewrite->setEnabled(false);
+}
+
+void TfrmMain::clearFixedColsMark()
+{
+    mnuFixedCols->setChecked(false);
+}
+
+void TfrmMain::sheetReset()
+{
+    StringGrid1->tableModel().refresh();
+}
+
+void TfrmMain::runCommand(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const Failure& failure) {
+        dialogs::errorBox(this, failure.message());
+    }
+}
+
+void TfrmMain::SheetChanged()
+{
+    m_state.Modified = true;
+    hideResultWindows();
+}
+
+void TfrmMain::hideResultWindows()
+{
+    if (m_frmKojin && m_frmKojin->isVisible())
+        m_frmKojin->hide();
+    if (m_frmDantai && m_frmDantai->isVisible())
+        m_frmDantai->hide();
+}
+
+void TfrmMain::setCaptionForFile(const std::string& pathUtf8)
+{
+    setWindowTitle(u8q(" ストライクパッド - ") + QFileInfo(QString::fromStdString(pathUtf8)).fileName());
+}
+
+void TfrmMain::setCaptionNoname()
+{
+    setWindowTitle(u8q(" ストライクパッド - noname"));
+}
+
+void TfrmMain::updateCompetitorCount()
+{
+    StatusBar1Panel->setText(toQString(competitorCountText(m_state.sheet.rowCount())));
+}
+
+QString TfrmMain::statusText() const
+{
+    return StatusBar1Panel->text();
+}
+
+// New: the steps in their order.
+void TfrmMain::mnuShinkiClick()
+{
+    runCommand([this] {
+        if (m_state.Modified && dialogs::message(this, Kind::Warning, u8q("現在の編集内容は破棄されます。"),
+                                                 Buttons::OkCancel) != Answer::Ok)
+            return;
+        clearToSingleCell(m_state.sheet);
+        clearFixedColsMark();
+        hideResultWindows();
+        m_state.Modified = false;
+        m_state.CurrentFileName.clear();
+        setCaptionNoname();
+        mnuRewrite->setEnabled(false);
+        mnuWrite->setEnabled(false);
+        setFileResultsPrintMenus(false);
+        m_frmSettei->exec();
+        if (m_state.GameCount == 0)
+            return;
+        buildNewSheet(m_state.sheet, m_state.GameCount);
+        updateCompetitorCount();
+    });
+}
+
+void TfrmMain::mnuReadClick() {}
+
+void TfrmMain::mnuRewriteClick() {}
+
+void TfrmMain::mnuWriteClick() {}
+
+bool TfrmMain::askEndWithUnsaved()
+{
+    return dialogs::message(this, Kind::Warning, u8q("保存されていませんが終了してよいですか？"),
+                            Buttons::OkCancel) == Answer::Ok;
+}
+
+void TfrmMain::mnuEndClick()
+{
+    if (m_state.Modified && !askEndWithUnsaved())
+        return;
+    m_endConfirmed = true;
+    close();
+    m_endConfirmed = false;
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    // The close box asks like Exit, so unsaved changes are never lost without a question.
+    if (!m_endConfirmed && m_state.Modified && !askEndWithUnsaved()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void TfrmMain::mnuFixedColsClick()
+{
+    runCommand([this] {
+        // The action has flipped its mark; it stays flipped only when the grid takes the view.
+        const bool on = mnuFixedCols->isChecked();
+        mnuFixedCols->setChecked(!on);
+        m_state.sheet.setFixedCols(on ? 3 : 0);
+        mnuFixedCols->setChecked(on);
+    });
+}
+
+void TfrmMain::mnuKojinSeisekiClick() {}
+
+void TfrmMain::mnuDantaiSeisekiClick() {}
+
+void TfrmMain::mnuPrinterSetupClick()
+{
+    QPrintDialog dialog(&programPrinter(), this);
+    dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
+    dialog.exec();
+}
+
+void TfrmMain::mnuProofClick() {}
+
+void TfrmMain::mnuKojinPrintClick() {}
+
+void TfrmMain::mnuDantaiPrintClick() {}
+
+void TfrmMain::mnuSetteiClick()
+{
+    m_frmSettei2->exec();
+}
+
+void TfrmMain::mnuHelpClick()
+{
+    help::showContents();
+}
+
+void TfrmMain::mnuVersionClick()
+{
+    m_frmVer->exec();
+}
+
+void TfrmMain::FormResize()
+{
+    const QWidget* client = centralWidget();
+    const int left = 8;
+    StringGrid1->setGeometry(left, 0, client->width() - 2 * left, client->height() - 8);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        FormResize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Cell entry.
+
+void TfrmMain::StringGrid1KeyPress(QChar& key)
+{
+    if (m_state.GameCount == 0) {
+        key = QChar();
+        return;
+    }
+    if (key != QChar(13))
+        return;
+    key = QChar();
+    EntryPrompts prompts(*this);
+    runCommand([&] { commitEnter(m_state, prompts); });
+}
+
+void TfrmMain::StringGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos)
+{
+    if (button != Qt::RightButton)
+        return;
+    int col = 0;
+    int row = 0;
+    if (!StringGrid1->mouseToCell(pos, col, row))
+        return;
+    const TextTable& t = m_state.sheet;
+    if (col >= t.fixedCols() && row >= t.fixedRows())
+        m_state.sheet.setCurrent(col, row);
+}
+
+void TfrmMain::showPopupMenu(QPoint globalPos)
+{
+    PopupMenu1->popup(globalPos);
+}
+
+void TfrmMain::PopupMenu1Popup()
+{
+    mnuPasteCell->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+}
+
+void TfrmMain::mnuCopyCellClick()
+{
+    const TextTable& t = m_state.sheet;
+    QGuiApplication::clipboard()->setText(toQString(t.cell(t.currentCol(), t.currentRow())));
+}
+
+void TfrmMain::mnuPasteCellClick()
+{
+    runCommand([this] {
+        const QString clip = QGuiApplication::clipboard()->text();
+        const QString bad = firstUnmappable(clip);
+        if (!bad.isEmpty()) {
+            dialogs::message(this, Kind::Information, unmappableMessage(bad), Buttons::Ok);
+            return;
+        }
+        TextTable& t = m_state.sheet;
+        const PasteCheck check = checkPaste(toCp932(clip).value_or(std::string()), t.currentCol());
+        if (!check.accepted) {
+            dialogs::message(this, Kind::Information, toQString(check.message), Buttons::Ok);
+            return;
+        }
+        t.setCell(t.currentCol(), t.currentRow(), check.text);
+        SheetChanged();
+    });
+}
+
+void TfrmMain::mnuClearCellClick()
+{
+    clearCurrentCell(m_state.sheet);
+    SheetChanged();
+}
+
+void TfrmMain::mnuClearRowClick()
+{
+    clearCurrentRow(m_state.sheet);
+    SheetChanged();
+}
+
+void TfrmMain::mnuClearColClick()
+{
+    clearCurrentCol(m_state.sheet);
+    SheetChanged();
+}
+
+void TfrmMain::mnuClearAllClick()
+{
+    if (dialogs::message(this, Kind::Warning, u8q("全セルの内容消去を実行してよいですか？"),
+                         Buttons::OkCancel) == Answer::Ok)
+        clearAllCells(m_state.sheet);
+    SheetChanged();
+}
+
+void TfrmMain::mnuInsRowClick()
+{
+    runCommand([this] {
+        if (insertBelowCurrent(m_state.sheet, 1))
+            updateCompetitorCount();
+        SheetChanged();
+    });
+}
+
+void TfrmMain::mnuInsRow10Click()
+{
+    runCommand([this] {
+        const QString answer = dialogs::inputBox(
+            this, u8q(" 入 力"), u8q("追加する競技者数を入力してください。(max 20)"), u8q("1"));
+        // A character the code page cannot hold makes no integer either: one row.
+        const int count = competitorsToAdd(toCp932(answer).value_or(std::string("?")));
+        if (insertBelowCurrent(m_state.sheet, count))
+            updateCompetitorCount();
+        SheetChanged();
+    });
+}
+
+void TfrmMain::mnuDelRowClick()
+{
+    runCommand([this] {
+        if (deleteCurrentRow(m_state.sheet))
+            updateCompetitorCount();
+        SheetChanged();
+    });
+}
+
+void TfrmMain::mnuLeftToRightClick()
+{
+    mnuLeftToRight->setChecked(true);
+    mnuUpToDown->setChecked(false);
+    m_state.options.Houkou = 0;
+}
+
+void TfrmMain::mnuUpToDownClick()
+{
+    mnuLeftToRight->setChecked(false);
+    mnuUpToDown->setChecked(true);
+    m_state.options.Houkou = 1;
+}
+
+} // namespace sp

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "sheet/SheetState.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QStatusBar;
+
+namespace sp {
+
+class StringGrid;
+class TfrmDantai;
+class TfrmKojin;
+class TfrmSettei;
+class TfrmSettei2;
+class TfrmVer;
+
+// The main window: the score sheet, its menus and status bar, and the program's other five
+// windows, created after it in start-up order and destroyed before it in reverse order.
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    SheetState& state() { return m_state; }
+    StringGrid& grid() { return *StringGrid1; }
+    TfrmSettei* frmSettei() const { return m_frmSettei.get(); }
+    TfrmVer* frmVer() const { return m_frmVer.get(); }
+    TfrmKojin* frmKojin() const { return m_frmKojin.get(); }
+    TfrmDantai* frmDantai() const { return m_frmDantai.get(); }
+    TfrmSettei2* frmSettei2() const { return m_frmSettei2.get(); }
+
+    // Runs a command; a Failure ends it and shows the error box.
+    void runCommand(const std::function<void()>& command);
+
+    // Modified = true and both result windows hidden.
+    void SheetChanged();
+    void hideResultWindows();
+    // " ストライクパッド - " and the file's name without its folder (path in UTF-8).
+    void setCaptionForFile(const std::string& pathUtf8);
+    // " ストライクパッド - noname".
+    void setCaptionNoname();
+    // The status bar's "競技者数： n人" from the sheet's rows.
+    void updateCompetitorCount();
+    QString statusText() const;
+    // Menu states at the successful end of Read, and of Overwrite save and Save As.
+    void setMenusAfterRead();
+    void setMenusAfterSave();
+    // Takes the check mark off "固定列表示" (New and Read end the fixed-columns view).
+    void clearFixedColsMark();
+    // The view follows a sheet that was replaced whole (assigned or rebuilt).
+    void sheetReset();
+
+    // The menu bar.
+    QAction* mnuFile;
+    QAction* mnuShinki;
+    QAction* mnuRead;
+    QAction* mnuRewrite;
+    QAction* mnuWrite;
+    QAction* mnuEnd;
+    QAction* mnuHyouji;
+    QAction* mnuFixedCols;
+    QAction* mnuSeiseki;
+    QAction* mnuKojinSeiseki;
+    QAction* mnuDantaiSeiseki;
+    QAction* Print1;
+    QAction* mnuPrinterSetup;
+    QAction* mnuProof;
+    QAction* mnuKojinPrint;
+    QAction* mnuDantaiPrint;
+    QAction* mnuSettei;
+    QAction* N3;
+    QAction* mnuHelp;
+    QAction* mnuVersion;
+
+    // The score sheet's context menu.
+    QMenu* PopupMenu1;
+    QAction* mnuCopyCell;
+    QAction* mnuPasteCell;
+    QAction* mnuClearCell;
+    QAction* mnuClearRow;
+    QAction* mnuClearCol;
+    QAction* mnuClearAll;
+    QAction* mnuInsRow;
+    QAction* mnuInsRow10;
+    QAction* mnuDelRow;
+    QAction* mnuLeftToRight;
+    QAction* mnuUpToDown;
+
+    StringGrid* StringGrid1;
+    QStatusBar* StatusBar1;
+    QLabel* StatusBar1Panel;
+
+  public slots:
+    // Read, the saves, results and print are filled in by their subsystems.
+    void mnuShinkiClick();
+    void mnuReadClick();
+    void mnuRewriteClick();
+    void mnuWriteClick();
+    void mnuEndClick();
+    void mnuFixedColsClick();
+    void mnuKojinSeisekiClick();
+    void mnuDantaiSeisekiClick();
+    void mnuPrinterSetupClick();
+    void mnuProofClick();
+    void mnuKojinPrintClick();
+    void mnuDantaiPrintClick();
+    void mnuSetteiClick();
+    void mnuHelpClick();
+    void mnuVersionClick();
+
+    // The context menu: the sheet's editing commands.
+    void PopupMenu1Popup();
+    void mnuCopyCellClick();
+    void mnuPasteCellClick();
+    void mnuClearCellClick();
+    void mnuClearRowClick();
+    void mnuClearColClick();
+    void mnuClearAllClick();
+    void mnuInsRowClick();
+    void mnuInsRow10Click();
+    void mnuDelRowClick();
+    void mnuLeftToRightClick();
+    void mnuUpToDownClick();
+
+  public:
+    // The grid's handlers.
+    void StringGrid1KeyPress(QChar& key);
+    void StringGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+    void FormResize();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void FormCreate();
+    void FormDestroy();
+    void buildMenus();
+    void buildPopupMenu();
+    QAction* addItem(QMenu* menu, const char* name, const char* caption, void (TfrmMain::*slot)());
+    void setFileResultsPrintMenus(bool enabled);
+    void enableMenusAfterEnter();
+    bool askEndWithUnsaved();
+    void showPopupMenu(QPoint globalPos);
+
+    class EntryPrompts;
+
+    SheetState m_state;
+    bool m_endConfirmed = false;
+    std::unique_ptr<TfrmSettei> m_frmSettei;
+    std::unique_ptr<TfrmVer> m_frmVer;
+    std::unique_ptr<TfrmKojin> m_frmKojin;
+    std::unique_ptr<TfrmDantai> m_frmDantai;
+    std::unique_ptr<TfrmSettei2> m_frmSettei2;
+};
+
+} // namespace sp

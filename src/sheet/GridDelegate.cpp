@@ -1,0 +1,152 @@
+#include "sheet/GridDelegate.h"
+
+#include "platform/Text.h"
+#include "sheet/GridPaint.h"
+#include "sheet/StringGrid.h"
+#include "sheet/TextTableModel.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace sp {
+namespace {
+const char* const kComposing = "spComposing";
+}
+
+GridDelegate::GridDelegate(StringGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    TextTableModel& model = m_grid.tableModel();
+    const TextTable& table = model.table();
+    const int col = index.column();
+    const int row = model.tableRow(index.row());
+    const bool fixed = col < table.fixedCols() || row < table.fixedRows();
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    QColor textColor;
+    if (fixed) {
+        painter->fillRect(opt.rect, opt.palette.brush(QPalette::Button));
+        textColor = opt.palette.color(QPalette::ButtonText);
+    } else {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        textColor = opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                         : QPalette::Text);
+    }
+    const CellDrawing drawing = m_grid.drawing(col, row);
+    if (drawing.red)
+        textColor = QColor(255, 0, 0);
+    painter->save();
+    painter->setFont(opt.font);
+    paintFixedPitchText(*painter, opt.rect, drawing.text, table.charWidth(), textColor);
+    painter->restore();
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex&) const
+{
+    auto* editor = new QLineEdit(parent);
+    editor->setObjectName(QStringLiteral("InplaceEditor"));
+    editor->setFrame(false);
+    editor->setFont(option.font);
+    editor->setAttribute(Qt::WA_InputMethodEnabled, true);
+    editor->installEventFilter(const_cast<GridDelegate*>(this));
+    connect(editor, &QLineEdit::textEdited, this,
+            [self = const_cast<GridDelegate*>(this), editor] { self->editorTextEdited(editor); });
+    return editor;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    const QString text = index.data(Qt::EditRole).toString();
+    // The editor writes every change into the cell; only a change from elsewhere comes back.
+    if (edit && edit->text() != text)
+        edit->setText(text);
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        model->setData(index, edit->text(), Qt::EditRole);
+}
+
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                        const QModelIndex&) const
+{
+    editor->setGeometry(option.rect);
+}
+
+void GridDelegate::editorTextEdited(QWidget* editor)
+{
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!edit)
+        return;
+    const QString text = edit->text();
+    QString refusal;
+    const QString bad = firstUnmappable(text);
+    if (!bad.isEmpty())
+        refusal = unmappableMessage(bad);
+    else if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+        refusal = toQString(lineBreakMessage());
+    if (refusal.isEmpty()) {
+        emit commitData(editor);
+        return;
+    }
+    // Back to the cell's text, which holds every accepted change.
+    const QModelIndex index = m_grid.currentIndex();
+    const int cursor = edit->cursorPosition();
+    edit->setText(index.data(Qt::EditRole).toString());
+    edit->setCursorPosition(std::min<int>(cursor, static_cast<int>(edit->text().size())));
+    m_grid.refuseText(refusal);
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* editor = qobject_cast<QLineEdit*>(object);
+    if (!editor)
+        return QStyledItemDelegate::eventFilter(object, event);
+    if (event->type() == QEvent::InputMethod) {
+        auto* im = static_cast<QInputMethodEvent*>(event);
+        // Input method text reaches the key handler like typed keys, which may drop it.
+        if (!im->commitString().isEmpty()) {
+            QChar c = im->commitString().at(0);
+            if (!m_grid.passKey(c)) {
+                editor->setProperty(kComposing, false);
+                event->accept();
+                return true;
+            }
+        }
+        editor->setProperty(kComposing, !im->preeditString().isEmpty());
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter) {
+            // The Enter that confirms a composition belongs to the input method.
+            if (editor->property(kComposing).toBool())
+                return false;
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            QChar c(13);
+            m_grid.passKey(c);
+            return true;
+        }
+        if (!key->text().isEmpty() && !m_grid.isForwardingKey()) {
+            QChar c = key->text().at(0);
+            if (!m_grid.passKey(c))
+                return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+} // namespace sp

@@ -1,0 +1,280 @@
+#include "sheet/StringGrid.h"
+
+#include "platform/Fonts.h"
+#include "sheet/FrozenColumnsView.h"
+#include "sheet/GridDelegate.h"
+#include "sheet/GridHeader.h"
+#include "sheet/TextTableModel.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+
+namespace sp {
+
+StringGrid::StringGrid(TextTable& table, QWidget* parent)
+    : QTableView(parent), m_table(table), m_model(new TextTableModel(table, this)),
+      m_delegate(new GridDelegate(*this)), m_header(new GridHeader(*m_model, this))
+{
+    setHorizontalHeader(m_header);
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::DoubleClicked);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(20);
+    m_header->setFixedHeight(20);
+
+    m_frozen = new FrozenColumnsView(*this);
+    viewport()->stackUnder(m_frozen);
+    watch(viewport());
+    watch(m_header->viewport());
+    watch(m_frozen->viewport());
+    watch(m_frozen->horizontalHeader()->viewport());
+
+    connect(m_model, &TextTableModel::tableWasReset, this, &StringGrid::followTable);
+    connect(m_model, &TextTableModel::fixedCountsChanged, this, &StringGrid::scrollHome);
+    connect(m_model, &TextTableModel::currentCellChanged, this, &StringGrid::followCurrent);
+    connect(m_model, &TextTableModel::columnWidthSet, this, &StringGrid::followWidth);
+    connect(m_header, &QHeaderView::sectionResized, this, &StringGrid::headerResized);
+    connect(m_frozen, &FrozenColumnsView::rowDragged, this, [this](int from, int to) {
+        m_table.moveRow(m_model->tableRow(from), m_model->tableRow(to));
+        m_table.setCurrent(m_table.currentCol(), m_model->tableRow(to));
+    });
+    followTable();
+}
+
+StringGrid::~StringGrid()
+{
+    // The model stops listening before the table's other users go on with it.
+    delete m_frozen;
+    setModel(nullptr);
+    delete m_model;
+}
+
+void StringGrid::watch(QWidget* widget)
+{
+    widget->installEventFilter(this);
+}
+
+void StringGrid::setGridFont(const QFont& font)
+{
+    setFont(font);
+    m_header->setFont(font);
+    m_frozen->setFont(font);
+    m_frozen->horizontalHeader()->setFont(font);
+    m_table.setCharWidth(fonts::charWidth(font));
+    viewport()->update();
+}
+
+void StringGrid::followTable()
+{
+    m_syncing = true;
+    m_header->setVisible(m_model->headingRows() > 0);
+    for (int c = 0; c < m_table.colCount(); ++c)
+        setColumnWidth(c, m_table.colWidth(c));
+    m_frozen->follow(m_table.fixedCols());
+    m_syncing = false;
+    followCurrent();
+}
+
+void StringGrid::followCurrent()
+{
+    if (m_syncing)
+        return;
+    const QModelIndex want = m_model->indexOfCell(m_table.currentCol(), m_table.currentRow());
+    if (!want.isValid() || want == currentIndex())
+        return;
+    m_syncing = true;
+    selectionModel()->setCurrentIndex(want, QItemSelectionModel::ClearAndSelect);
+    m_syncing = false;
+}
+
+void StringGrid::followWidth(int col)
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    setColumnWidth(col, m_table.colWidth(col));
+    m_syncing = false;
+    m_frozen->follow(m_table.fixedCols());
+}
+
+void StringGrid::headerResized(int col, int, int newSize)
+{
+    if (!m_syncing) {
+        m_syncing = true;
+        m_table.setColWidth(col, newSize);
+        m_syncing = false;
+    }
+    if (col < m_table.fixedCols())
+        m_frozen->follow(m_table.fixedCols());
+}
+
+void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_syncing || !current.isValid())
+        return;
+    m_syncing = true;
+    m_table.setCurrent(current.column(), m_model->tableRow(current.row()));
+    m_syncing = false;
+    // The table keeps its current cell off the fixed cells.
+    followCurrent();
+}
+
+void StringGrid::scrollHome()
+{
+    scrollToTop();
+    horizontalScrollBar()->setValue(0);
+}
+
+bool StringGrid::passKey(QChar& key)
+{
+    if (m_keyPress)
+        m_keyPress(key);
+    return !key.isNull();
+}
+
+void StringGrid::refuseText(const QString& message)
+{
+    if (m_refusal)
+        m_refusal(message);
+}
+
+CellDrawing StringGrid::drawing(int col, int row) const
+{
+    if (m_drawCell)
+        return m_drawCell(col, row);
+    return {m_table.cell(col, row), false};
+}
+
+QLineEdit* StringGrid::cellEditor() const
+{
+    return qobject_cast<QLineEdit*>(indexWidget(currentIndex()) ? indexWidget(currentIndex())
+                                                                : viewport()->findChild<QLineEdit*>());
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter || !event->text().isEmpty()) {
+        QChar key = enter ? QChar(13) : event->text().at(0);
+        if (!passKey(key) || enter) {
+            event->accept();
+            return;
+        }
+    }
+    m_forwardingKey = true;
+    QTableView::keyPressEvent(event);
+    m_forwardingKey = false;
+}
+
+bool StringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (m_editingAllowed && !m_editingAllowed())
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    QModelIndex next = QTableView::moveCursor(cursorAction, modifiers);
+    const int fixed = m_table.fixedCols();
+    if (next.isValid() && next.column() < fixed)
+        next = m_model->index(next.row(), fixed);
+    return next;
+}
+
+int StringGrid::frozenWidth() const
+{
+    int width = 0;
+    for (int c = 0; c < m_table.fixedCols(); ++c)
+        width += columnWidth(c);
+    return width;
+}
+
+void StringGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (index.isValid() && index.column() < m_table.fixedCols())
+        return;
+    QTableView::scrollTo(index, hint);
+    // Keep the cell out from under the frozen columns.
+    const int hidden = frozenWidth() - visualRect(index).left();
+    if (index.isValid() && m_table.fixedCols() > 0 && hidden > 0)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
+}
+
+void StringGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    m_frozen->place();
+}
+
+void StringGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (m_frozen)
+        m_frozen->place();
+}
+
+bool StringGrid::mouseToCell(QPoint pos, int& col, int& row) const
+{
+    // The frozen columns lie over the grid's left edge, so they are asked first.
+    const QTableView* views[] = {m_frozen, this};
+    for (const QTableView* view : views) {
+        if (!view->isVisible())
+            continue;
+        const QHeaderView* header = view->horizontalHeader();
+        if (header->isVisible()) {
+            const QPoint at = header->viewport()->mapFrom(this, pos);
+            if (header->viewport()->rect().contains(at)) {
+                const int c = header->logicalIndexAt(at.x());
+                if (c < 0)
+                    return false;
+                col = c;
+                row = 0;
+                return true;
+            }
+        }
+        const QPoint at = view->viewport()->mapFrom(this, pos);
+        if (view->viewport()->rect().contains(at)) {
+            const QModelIndex index = view->indexAt(at);
+            if (!index.isValid())
+                return false;
+            col = index.column();
+            row = m_model->tableRow(index.row());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool StringGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            const QPoint pos = mapFrom(static_cast<QWidget*>(watched), mouse->position().toPoint());
+            if (m_mouseDown)
+                m_mouseDown(mouse->button(), mouse->modifiers(), pos);
+            return true;
+        }
+    } else if (event->type() == QEvent::ContextMenu) {
+        emit contextMenuWanted(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+} // namespace sp
