@@ -2,6 +2,8 @@
 
 #include "sheet/Cp932.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace sp::files {
@@ -97,6 +99,57 @@ std::string quotedItem(std::string_view s, std::size_t& pos)
     return item;
 }
 
+// What a byte means to an unquoted item: part of it, a lead byte, or its end.
+enum ByteKind : unsigned char { kPlain, kLead, kStop };
+
+constexpr std::array<ByteKind, 256> kByteKinds = [] {
+    std::array<ByteKind, 256> kinds{};
+    for (int b = 0; b < 256; ++b) {
+        const auto u = static_cast<unsigned char>(b);
+        kinds[u] = u == kComma || isBlank(u) ? kStop : isLeadByte(u) ? kLead : kPlain;
+    }
+    return kinds;
+}();
+
+// The end of the unquoted item starting at pos: the next blank or comma outside a
+// double-byte character, or the end of the line. A stop byte after a byte that is no lead
+// byte always starts a character; only after a lead byte do the characters need counting.
+std::size_t unquotedEnd(std::string_view s, std::size_t pos)
+{
+    const std::size_t from = pos;
+    const std::size_t size = s.size();
+    while (pos < size && kByteKinds[static_cast<unsigned char>(s[pos])] != kStop)
+        ++pos;
+    if (pos == from || pos == size || kByteKinds[static_cast<unsigned char>(s[pos - 1])] != kLead)
+        return pos;
+    pos = from;
+    while (pos < size) {
+        const ByteKind kind = kByteKinds[static_cast<unsigned char>(s[pos])];
+        if (kind == kStop)
+            break;
+        pos += kind == kLead && pos + 1 < size ? 2 : 1;
+    }
+    return pos;
+}
+
+void appendItems(Row& items, std::string_view line)
+{
+    std::size_t pos = skipBlanks(line, 0);
+    while (pos < line.size()) {
+        if (line[pos] == kQuote) {
+            ++pos;
+            items.push_back(quotedItem(line, pos));
+        } else {
+            const std::size_t from = pos;
+            pos = unquotedEnd(line, pos);
+            items.emplace_back(line.substr(from, pos - from));
+        }
+        pos = skipBlanks(line, pos);
+        if (pos < line.size() && line[pos] == kComma)
+            pos = skipBlanks(line, pos + 1);
+    }
+}
+
 } // namespace
 
 std::string formatLine(const Row& cells)
@@ -126,25 +179,7 @@ std::string formatScoreFile(const TextTable& sheet)
 Row splitLine(std::string_view line)
 {
     Row items;
-    std::size_t pos = skipBlanks(line, 0);
-    while (pos < line.size()) {
-        if (line[pos] == kQuote) {
-            ++pos;
-            items.push_back(quotedItem(line, pos));
-        } else {
-            const std::size_t from = pos;
-            while (pos < line.size()) {
-                const auto b = static_cast<unsigned char>(line[pos]);
-                if (b == kComma || isBlank(b))
-                    break;
-                pos = nextChar(line, pos);
-            }
-            items.emplace_back(line.substr(from, pos - from));
-        }
-        pos = skipBlanks(line, pos);
-        if (pos < line.size() && line[pos] == kComma)
-            pos = skipBlanks(line, pos + 1);
-    }
+    appendItems(items, line);
     return items;
 }
 
@@ -155,12 +190,17 @@ std::vector<Row> parseScoreFile(std::string_view bytes)
     if (const void* eof = std::memchr(bytes.data(), kEndOfFile, bytes.size()))
         bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(eof) - bytes.data()));
     std::vector<Row> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r')) + 1);
     std::size_t pos = 0;
+    std::size_t itemsBefore = 0; // lines mostly hold as many items as the one before
     while (pos < bytes.size()) {
         const void* cr = std::memchr(bytes.data() + pos, '\r', bytes.size() - pos);
         const std::size_t end =
             cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data()) : bytes.size();
-        lines.push_back(splitLine(bytes.substr(pos, end - pos)));
+        Row& items = lines.emplace_back();
+        items.reserve(itemsBefore);
+        appendItems(items, bytes.substr(pos, end - pos));
+        itemsBefore = items.size();
         pos = end + 1;
         if (cr && pos < bytes.size() && bytes[pos] == '\n')
             ++pos;
