@@ -15,8 +15,4 @@ struct CellLook {
     CellColour ink = CellColour::Black;
 };
 
-// The blank-padded right alignment on screen: the last n bytes of n blanks and text, with
-// n = width div a - 1 (empty when n is 0 or less).
-std::string rightAligned(const std::string& text, int colWidth, int charWidth);
-
 } // namespace sp

@@ -1,6 +1,7 @@
 #include "results/DantaiResults.h"
 
-#include "results/NumberFormat.h"
+#include "printing/PrintTable.h"
+#include "results/NumberText.h"
 #include "sheet/CellNumber.h"
 #include "sheet/Cp932.h"
 #include "sheet/Failure.h"
@@ -138,7 +139,7 @@ bool dantaiFormActivate(SheetState& state, TextTable& table)
     return true;
 }
 
-CellLook dantaiCellLook(const TextTable& table, int col, int row)
+CellLook dantaiCellLook(const TextTable& table, int col, int row, const NumberSeparators& seps)
 {
     CellLook look;
     const std::string& text = table.cell(col, row);
@@ -148,10 +149,10 @@ CellLook dantaiCellLook(const TextTable& table, int col, int row)
     }
     std::string shown = text;
     if (col == 2 || col == 4 || col == 5) {
-        if (auto formatted = formatDecimalText(text, col == 2 ? 0 : 1))
+        if (auto formatted = formatDecimal(text, col == 2 ? 0 : 1, seps))
             shown = std::move(*formatted);
     }
-    look.text = rightAligned(shown, table.colWidth(col), table.charWidth());
+    look.text = rightAlign(shown, table.colWidth(col) / std::max(table.charWidth(), 1));
     return look;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/NumberFormat.h"
 #include "results/CellLook.h"
 #include "settings/Options.h"
 #include "sheet/SheetState.h"
@@ -51,6 +52,6 @@ void runDantaiActivation(TextTable& table);
 bool dantaiFormActivate(SheetState& state, TextTable& table);
 
 // The drawing of a team row's cell (row 1 on).
-CellLook dantaiCellLook(const TextTable& table, int col, int row);
+CellLook dantaiCellLook(const TextTable& table, int col, int row, const NumberSeparators& seps = {});
 
 } // namespace sp

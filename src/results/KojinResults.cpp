@@ -1,6 +1,6 @@
 #include "results/KojinResults.h"
 
-#include "results/NumberFormat.h"
+#include "printing/PrintTable.h"
 #include "sheet/CellNumber.h"
 #include "sheet/Cp932.h"
 #include "sheet/Failure.h"
@@ -279,7 +279,8 @@ bool kojinFormActivate(SheetState& state, TextTable& table, KojinMarks& marks)
     return true;
 }
 
-CellLook kojinCellLook(const TextTable& table, int col, int row, const KojinMarks& marks)
+CellLook kojinCellLook(const TextTable& table, int col, int row, const KojinMarks& marks,
+                       const NumberSeparators& seps)
 {
     CellLook look;
     const std::string& text = table.cell(col, row);
@@ -312,7 +313,8 @@ CellLook kojinCellLook(const TextTable& table, int col, int row, const KojinMark
         }
     }
     const auto number = readInt64(text);
-    look.text = rightAligned(number ? groupedInteger(*number) : text, table.colWidth(col), table.charWidth());
+    look.text = rightAlign(number ? formatGrouped(*number, seps) : text,
+                           table.colWidth(col) / std::max(table.charWidth(), 1));
     return look;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/NumberFormat.h"
 #include "results/CellLook.h"
 #include "settings/Options.h"
 #include "sheet/SheetState.h"
@@ -45,6 +46,7 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
 bool kojinFormActivate(SheetState& state, TextTable& table, KojinMarks& marks);
 
 // The drawing of a competitor row's cell (row 1 on) after the activation run.
-CellLook kojinCellLook(const TextTable& table, int col, int row, const KojinMarks& marks);
+CellLook kojinCellLook(const TextTable& table, int col, int row, const KojinMarks& marks,
+                       const NumberSeparators& seps = {});
 
 } // namespace sp
