@@ -1,0 +1,125 @@
+#include "BoxWatcher.h"
+#include "TempStore.h"
+
+#include "settings/OptionStore.h"
+#include "settings/Options.h"
+
+#include <QFile>
+#include <QTest>
+
+class OptionStoreTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init()
+    {
+        m_store = std::make_unique<TempStore>();
+        QVERIFY(m_store->isValid());
+    }
+    void cleanup() { m_store.reset(); }
+
+    void emptyStoreGivesZeros()
+    {
+        sp::Options o{5, 5, 5, 5, 30};
+        BoxWatcher boxes;
+        sp::settings::readStoredOptions(o, nullptr);
+        QCOMPARE(o.Houkou, 0);
+        QCOMPARE(o.handicap, 0);
+        QCOMPARE(o.HGoption, 0);
+        QCOMPARE(o.HDmushi_option, 0);
+        QCOMPARE(o.PrintFontSize, 30); // not the reader's business
+        QVERIFY(boxes.texts.isEmpty());
+    }
+
+    void readsStoredTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::newRow("one") << "1" << 1;
+        QTest::newRow("outside value") << "2" << 2;
+        QTest::newRow("negative") << "-3" << -3;
+        QTest::newRow("hex 0x") << "0x1A" << 26;
+        QTest::newRow("hex $") << "$b" << 11;
+        QTest::newRow("blanks") << "  1" << 1;
+        QTest::newRow("not a number") << "abc" << 0;
+        QTest::newRow("empty") << "" << 0;
+    }
+    void readsStoredTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        for (const char* name : {"Houkou", "handicap", "HGoption", "HDmushi_option"})
+            m_store->set(QString::fromLatin1(name), text);
+        sp::Options o;
+        sp::settings::readStoredOptions(o, nullptr);
+        QCOMPARE(o.Houkou, value);
+        QCOMPARE(o.handicap, value);
+        QCOMPARE(o.HGoption, value);
+        QCOMPARE(o.HDmushi_option, value);
+    }
+
+    void wrongTypeIsReportedAndTheRestRead()
+    {
+        m_store->set(QStringLiteral("Houkou"), QStringLiteral("1"));
+        m_store->set(QStringLiteral("handicap"), QByteArray("\x01\x00", 2));
+        m_store->set(QStringLiteral("HGoption"), QStringList{QStringLiteral("1"), QStringLiteral("2")});
+        m_store->set(QStringLiteral("HDmushi_option"), QStringLiteral("1"));
+        sp::Options o{0, 9, 9, 0, 11};
+        BoxWatcher boxes;
+        sp::settings::readStoredOptions(o, nullptr);
+        QCOMPARE(boxes.texts.size(), 2);
+        QVERIFY2(boxes.texts[0].startsWith(QString::fromUtf8("'handicap' のﾃﾞｰﾀ型が不正です")),
+                 qPrintable(boxes.texts[0]));
+        QVERIFY2(boxes.texts[1].startsWith(QString::fromUtf8("'HGoption' のﾃﾞｰﾀ型が不正です")),
+                 qPrintable(boxes.texts[1]));
+        QCOMPARE(boxes.titles[0], QString::fromUtf8("ストライクパッド"));
+        QCOMPARE(o.Houkou, 1);
+        QCOMPARE(o.handicap, 0);
+        QCOMPARE(o.HGoption, 0);
+        QCOMPARE(o.HDmushi_option, 1);
+    }
+
+    void writesDecimalTexts()
+    {
+        sp::Options o{1, 1, 0, 1, 14};
+        sp::settings::writeCheckBoxOptions(o);
+        const auto s = m_store->settings();
+        QCOMPARE(s->childKeys(), (QStringList{QStringLiteral("HDmushi_option"), QStringLiteral("HGoption"),
+                                              QStringLiteral("handicap")}));
+        QCOMPARE(s->value(QStringLiteral("handicap")).metaType().id(), QMetaType::QString);
+        QCOMPARE(s->value(QStringLiteral("handicap")).toString(), QStringLiteral("1"));
+        QCOMPARE(s->value(QStringLiteral("HGoption")).toString(), QStringLiteral("0"));
+        QCOMPARE(s->value(QStringLiteral("HDmushi_option")).toString(), QStringLiteral("1"));
+
+        o.Houkou = -1;
+        sp::settings::writeHoukou(o);
+        QCOMPARE(m_store->get(QStringLiteral("Houkou")).toString(), QStringLiteral("-1"));
+        QVERIFY(!m_store->settings()->contains(QStringLiteral("PrintFontSize")));
+
+        // The store is the user's Kelvora/Bowling.conf, here inside the temporary folder.
+        QFile file(m_store->fileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        QVERIFY2(content.contains("handicap=1"), content.constData());
+        QVERIFY2(content.contains("Houkou=-1"), content.constData());
+    }
+
+    void writtenOptionsReadBack()
+    {
+        sp::Options written{1, 0, 1, 0, 11};
+        sp::settings::writeCheckBoxOptions(written);
+        sp::settings::writeHoukou(written);
+        sp::Options read{0, 7, 7, 7, 11};
+        sp::settings::readStoredOptions(read, nullptr);
+        QCOMPARE(read.Houkou, 1);
+        QCOMPARE(read.handicap, 0);
+        QCOMPARE(read.HGoption, 1);
+        QCOMPARE(read.HDmushi_option, 0);
+    }
+
+  private:
+    std::unique_ptr<TempStore> m_store;
+};
+
+QTEST_MAIN(OptionStoreTest)
+#include "OptionStoreTest.moc"
