@@ -96,7 +96,7 @@ struct QuietWindow : FileWindow {
     void sheetReplaced() override {}
     void showCompetitorCount() override {}
     void setMenusAfterRead() override {}
-    void setRewriteEnabled(bool) override {}
+    void setMenusAfterSave() override {}
 };
 
 // Read as a whole command: the file read, parsed, put into the sheet and its columns fitted.

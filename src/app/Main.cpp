@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/Ver.h"
+#include "files/MainFileCommands.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Help.h"
@@ -330,11 +331,20 @@ void TfrmMain::mnuShinkiClick()
     });
 }
 
-void TfrmMain::mnuReadClick() {}
+void TfrmMain::mnuReadClick()
+{
+    runCommand([this] { files::mnuReadClick(*this); });
+}
 
-void TfrmMain::mnuRewriteClick() {}
+void TfrmMain::mnuRewriteClick()
+{
+    runCommand([this] { files::mnuRewriteClick(*this); });
+}
 
-void TfrmMain::mnuWriteClick() {}
+void TfrmMain::mnuWriteClick()
+{
+    runCommand([this] { files::mnuWriteClick(*this); });
+}
 
 bool TfrmMain::askEndWithUnsaved()
 {

@@ -75,7 +75,7 @@ void overwriteSave(SheetState& state, FileWindow& window)
         return;
     writeSheet(state, state.CurrentFileName);
     state.Modified = false;
-    window.setRewriteEnabled(false);
+    window.setMenusAfterSave();
 }
 
 void saveAs(SheetState& state, FileWindow& window)
@@ -87,7 +87,7 @@ void saveAs(SheetState& state, FileWindow& window)
     state.CurrentFileName = *path;
     window.setCaptionForFile(*path);
     state.Modified = false;
-    window.setRewriteEnabled(false);
+    window.setMenusAfterSave();
 }
 
 } // namespace sp::files

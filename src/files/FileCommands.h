@@ -29,7 +29,8 @@ class FileWindow {
     virtual void showCompetitorCount() = 0;
     // mnuRewrite off; mnuWrite, mnuHyouji, mnuSeiseki, mnuProof, mnuKojinPrint, mnuDantaiPrint on.
     virtual void setMenusAfterRead() = 0;
-    virtual void setRewriteEnabled(bool enabled) = 0;
+    // mnuRewrite off.
+    virtual void setMenusAfterSave() = 0;
 };
 
 // Read: after the discard question and the open dialog, the whole file is read and parsed

@@ -52,10 +52,10 @@ struct FakeWindow : FileWindow {
         afterRead = true;
         rewriteEnabled = false;
     }
-    void setRewriteEnabled(bool enabled) override
+    void setMenusAfterSave() override
     {
-        calls.push_back(enabled ? "rewriteOn" : "rewriteOff");
-        rewriteEnabled = enabled;
+        calls.push_back("setMenusAfterSave");
+        rewriteEnabled = false;
     }
 };
 
@@ -242,7 +242,7 @@ TEST(SaveCommands, WriteTheSheetAndReadItBack)
     EXPECT_EQ(w.caption, " ストライクパッド - out.csv");
     EXPECT_FALSE(s.Modified);
     EXPECT_FALSE(w.rewriteEnabled);
-    EXPECT_EQ(w.calls, (std::vector<std::string>{"chooseFileToSave", "caption", "rewriteOff"}));
+    EXPECT_EQ(w.calls, (std::vector<std::string>{"chooseFileToSave", "caption", "setMenusAfterSave"}));
 
     // Overwrite save writes the same file anew, the caption untouched.
     s.sheet.setCell(4, 1, "300");
@@ -253,7 +253,7 @@ TEST(SaveCommands, WriteTheSheetAndReadItBack)
               sjis("ﾚｰﾝ#,\" 所　属 \",\" 　氏　名　\",ﾊﾝﾃﾞｨ,\" 1Ｇ \",\" 2Ｇ \"\r\n"
                    "1,東,山田　太郎,10,300,200\r\n"));
     EXPECT_FALSE(s.Modified);
-    EXPECT_EQ(w2.calls, (std::vector<std::string>{"rewriteOff"}));
+    EXPECT_EQ(w2.calls, (std::vector<std::string>{"setMenusAfterSave"}));
 
     // Reading it back gives the sheet but the two rewritten headings.
     SheetState back;

@@ -1,0 +1,111 @@
+#include "files/MainFileCommands.h"
+
+#include "app/Main.h"
+#include "files/FileCommands.h"
+#include "platform/Dialogs.h"
+#include "platform/Text.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace sp::files {
+namespace {
+
+QFileDialog& fileDialog(TfrmMain& main, const QString& name, QFileDialog::AcceptMode mode)
+{
+    if (auto* existing = main.findChild<QFileDialog*>(name, Qt::FindDirectChildrenOnly))
+        return *existing;
+    auto* dialog = new QFileDialog(&main);
+    dialog->setObjectName(name);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(u8q("ﾎﾞｳﾘﾝｸﾞﾃﾞｰﾀ (*.csv)"));
+    dialog->setDirectory(QDir::currentPath());
+    if (mode == QFileDialog::AcceptSave)
+        dialog->setDefaultSuffix(QStringLiteral("csv"));
+    return *dialog;
+}
+
+// The chosen path in UTF-8, nullopt when the dialog was cancelled.
+std::optional<std::string> choose(TfrmMain& main, QFileDialog& dialog, bool save)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    QString path = dialog.selectedFiles().constFirst();
+    if (save)
+        path = withCsvExtension(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    OpenDialog1(main).setDirectory(folder);
+    SaveDialog1(main).setDirectory(folder);
+    return path.toStdString();
+}
+
+// The main window's part of the file commands.
+class MainFileWindow final : public FileWindow {
+  public:
+    explicit MainFileWindow(TfrmMain& main) : m_main(main) {}
+
+    bool confirmDiscard() override
+    {
+        return dialogs::message(&m_main, dialogs::Kind::Warning, u8q("現在の編集内容は破棄されます。"),
+                                dialogs::Buttons::OkCancel) == dialogs::Answer::Ok;
+    }
+    std::optional<std::string> chooseFileToRead() override
+    {
+        return choose(m_main, OpenDialog1(m_main), false);
+    }
+    std::optional<std::string> chooseFileToSave() override
+    {
+        return choose(m_main, SaveDialog1(m_main), true);
+    }
+    void setCaptionForFile(const std::string& pathUtf8) override { m_main.setCaptionForFile(pathUtf8); }
+    void endFixedColsView() override { m_main.clearFixedColsMark(); }
+    void hideResultWindows() override { m_main.hideResultWindows(); }
+    void sheetReplaced() override { m_main.sheetReset(); }
+    void showCompetitorCount() override { m_main.updateCompetitorCount(); }
+    void setMenusAfterRead() override { m_main.setMenusAfterRead(); }
+    void setMenusAfterSave() override { m_main.setMenusAfterSave(); }
+
+  private:
+    TfrmMain& m_main;
+};
+
+} // namespace
+
+QFileDialog& OpenDialog1(TfrmMain& main)
+{
+    return fileDialog(main, QStringLiteral("OpenDialog1"), QFileDialog::AcceptOpen);
+}
+
+QFileDialog& SaveDialog1(TfrmMain& main)
+{
+    return fileDialog(main, QStringLiteral("SaveDialog1"), QFileDialog::AcceptSave);
+}
+
+QString withCsvExtension(const QString& path)
+{
+    if (path.isEmpty() || QFileInfo(path).fileName().contains(u'.'))
+        return path;
+    return path + QStringLiteral(".csv");
+}
+
+void mnuReadClick(TfrmMain& main)
+{
+    MainFileWindow window(main);
+    readScoreFile(main.state(), window);
+}
+
+void mnuRewriteClick(TfrmMain& main)
+{
+    MainFileWindow window(main);
+    overwriteSave(main.state(), window);
+}
+
+void mnuWriteClick(TfrmMain& main)
+{
+    MainFileWindow window(main);
+    saveAs(main.state(), window);
+}
+
+} // namespace sp::files

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QFileDialog;
+
+namespace sp {
+class TfrmMain;
+}
+
+// The file commands on the main window: its menu handlers call these.
+namespace sp::files {
+
+void mnuReadClick(TfrmMain& main);
+void mnuRewriteClick(TfrmMain& main);
+void mnuWriteClick(TfrmMain& main);
+
+// The main window's file dialogs, created on first use as its children: OpenDialog1 (any
+// name accepted, a missing file fails when read) and SaveDialog1 (".csv" added to a name
+// without extension), both with the filter "ﾎﾞｳﾘﾝｸﾞﾃﾞｰﾀ (*.csv)". Each opens in the
+// folder of the last file chosen in either, at first the current folder.
+QFileDialog& OpenDialog1(TfrmMain& main);
+QFileDialog& SaveDialog1(TfrmMain& main);
+
+// path with ".csv" added when its file name has no extension.
+QString withCsvExtension(const QString& path);
+
+} // namespace sp::files
