@@ -1,6 +1,8 @@
 #include "app/Main.h"
 
 #include "app/Ver.h"
+#include "components/NewCtrls.h"
+#include "components/SysCtrls.h"
 #include "files/MainFileCommands.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
@@ -9,7 +11,9 @@
 #include "platform/Text.h"
 #include "results/Dantai.h"
 #include "results/Kojin.h"
+#include "settings/OptionStore.h"
 #include "settings/Settei2.h"
+#include "settings/Store.h"
 #include "sheet/CellEntry.h"
 #include "sheet/Cp932.h"
 #include "sheet/EditCommands.h"
@@ -106,6 +110,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     buildPopupMenu();
     resize(304, 211 + menuBar()->sizeHint().height());
 
+    WinPlace1 = new TWinPlace(this, QStringLiteral("WinPlace1"));
+    WinPlace1->setKeyName(store::kProgramKey);
+    AnimateForm1 = new TAnimateForm(this); // throws unless this is the program's first form
+
     FormCreate();
 
     // The other windows, in start-up order.
@@ -115,6 +123,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     m_frmDantai = std::make_unique<TfrmDantai>(m_state);
     m_frmSettei2 = std::make_unique<TfrmSettei2>(m_state);
     m_frmSettei2->setOnHideResults([this] { hideResultWindows(); });
+    setApplicationMainForm(this);
 }
 
 TfrmMain::~TfrmMain()
@@ -130,17 +139,18 @@ TfrmMain::~TfrmMain()
 
 void TfrmMain::FormCreate()
 {
-    // The stored options are read here (settings), before the check marks follow Houkou.
+    settings::readStoredOptions(m_state.options, this);
     mnuLeftToRight->setChecked(m_state.options.Houkou == 0);
     mnuUpToDown->setChecked(m_state.options.Houkou != 0);
-    // The main window's placement is restored here (window placement memory).
+    runCommand([this] { WinPlace1->RestorePlacement(); }); // a failed restore is shown; creation goes on
     m_state.Modified = false;
     m_state.options.PrintFontSize = 11;
 }
 
 void TfrmMain::FormDestroy()
 {
-    // Houkou is written here (settings), then the main window's placement is saved.
+    settings::writeHoukou(m_state.options);
+    WinPlace1->SavePlacement();
 }
 
 QAction* TfrmMain::addItem(QMenu* menu, const char* name, const char* caption, void (TfrmMain::*slot)())

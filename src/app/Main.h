@@ -16,11 +16,13 @@ class QStatusBar;
 namespace sp {
 
 class StringGrid;
+class TAnimateForm;
 class TfrmDantai;
 class TfrmKojin;
 class TfrmSettei;
 class TfrmSettei2;
 class TfrmVer;
+class TWinPlace;
 
 // The main window: the score sheet, its menus and status bar, and the program's other five
 // windows, created after it in start-up order and destroyed before it in reverse order.
@@ -98,6 +100,8 @@ class TfrmMain : public QMainWindow {
     StringGrid* StringGrid1;
     QStatusBar* StatusBar1;
     QLabel* StatusBar1Panel;
+    TWinPlace* WinPlace1 = nullptr;       // the main window's placement memory
+    TAnimateForm* AnimateForm1 = nullptr; // minimise and restore sounds
 
   public slots:
     // Read, the saves, results and print are filled in by their subsystems.
