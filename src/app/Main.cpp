@@ -11,6 +11,7 @@
 #include "platform/Text.h"
 #include "results/Dantai.h"
 #include "results/Kojin.h"
+#include "results/ResultsCommands.h"
 #include "settings/OptionStore.h"
 #include "settings/Settei2.h"
 #include "settings/Store.h"
@@ -392,9 +393,15 @@ void TfrmMain::mnuFixedColsClick()
     });
 }
 
-void TfrmMain::mnuKojinSeisekiClick() {}
+void TfrmMain::mnuKojinSeisekiClick()
+{
+    runCommand([this] { results::mnuKojinSeisekiClick(*m_frmKojin); });
+}
 
-void TfrmMain::mnuDantaiSeisekiClick() {}
+void TfrmMain::mnuDantaiSeisekiClick()
+{
+    runCommand([this] { results::mnuDantaiSeisekiClick(*m_frmDantai); });
+}
 
 void TfrmMain::mnuPrinterSetupClick()
 {

@@ -1,0 +1,17 @@
+#pragma once
+
+// The results commands of the main window's menu "成績". Each computes its table from the
+// sheet, shows its window in front and runs the window's first activation, so the table is
+// ranked when the command returns; a refused game count throws Failure and changes nothing.
+// The print commands call them when the window is hidden (a shown window is current).
+namespace sp {
+class TfrmKojin;
+class TfrmDantai;
+} // namespace sp
+
+namespace sp::results {
+
+void mnuKojinSeisekiClick(TfrmKojin& window);
+void mnuDantaiSeisekiClick(TfrmDantai& window);
+
+} // namespace sp::results
