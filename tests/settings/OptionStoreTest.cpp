@@ -1,4 +1,3 @@
-#include "BoxWatcher.h"
 #include "TempStore.h"
 
 #include "settings/OptionStore.h"
@@ -21,14 +20,14 @@ class OptionStoreTest : public QObject {
     void emptyStoreGivesZeros()
     {
         sp::Options o{5, 5, 5, 5, 30};
-        BoxWatcher boxes;
+        sp::uitest::ModalAnswerer modals;
         sp::settings::readStoredOptions(o, nullptr);
         QCOMPARE(o.Houkou, 0);
         QCOMPARE(o.handicap, 0);
         QCOMPARE(o.HGoption, 0);
         QCOMPARE(o.HDmushi_option, 0);
         QCOMPARE(o.PrintFontSize, 30); // not the reader's business
-        QVERIFY(boxes.texts.isEmpty());
+        QVERIFY(modals.seen().empty());
     }
 
     void readsStoredTexts_data()
@@ -65,14 +64,19 @@ class OptionStoreTest : public QObject {
         m_store->set(QStringLiteral("HGoption"), QStringList{QStringLiteral("1"), QStringLiteral("2")});
         m_store->set(QStringLiteral("HDmushi_option"), QStringLiteral("1"));
         sp::Options o{0, 9, 9, 0, 11};
-        BoxWatcher boxes;
+        sp::uitest::ModalAnswerer modals;
+        modals.answerNextModal(QStringLiteral("OK"));
+        modals.answerNextModal(QStringLiteral("OK"));
         sp::settings::readStoredOptions(o, nullptr);
-        QCOMPARE(boxes.texts.size(), 2);
-        QVERIFY2(boxes.texts[0].startsWith(QString::fromUtf8("'handicap' のﾃﾞｰﾀ型が不正です")),
-                 qPrintable(boxes.texts[0]));
-        QVERIFY2(boxes.texts[1].startsWith(QString::fromUtf8("'HGoption' のﾃﾞｰﾀ型が不正です")),
-                 qPrintable(boxes.texts[1]));
-        QCOMPARE(boxes.titles[0], QString::fromUtf8("ストライクパッド"));
+        QVERIFY(modals.allAnswered());
+        const QStringList texts = modals.texts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts[0].startsWith(QString::fromUtf8("'handicap' のﾃﾞｰﾀ型が不正です")),
+                 qPrintable(texts[0]));
+        QVERIFY2(texts[1].startsWith(QString::fromUtf8("'HGoption' のﾃﾞｰﾀ型が不正です")),
+                 qPrintable(texts[1]));
+        QCOMPARE(modals.seen()[0].objectName, QStringLiteral("ErrorBox"));
+        QVERIFY(modals.unexpected().isEmpty());
         QCOMPARE(o.Houkou, 1);
         QCOMPARE(o.handicap, 0);
         QCOMPARE(o.HGoption, 0);

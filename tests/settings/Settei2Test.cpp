@@ -1,4 +1,3 @@
-#include "BoxWatcher.h"
 #include "TempStore.h"
 
 #include "settings/Settei2.h"
@@ -135,15 +134,19 @@ class Settei2Test : public QObject {
         m_dialog->show();
         m_dialog->chkHandy->setChecked(true);
         m_dialog->edtPoint->setText(text);
-        BoxWatcher boxes;
+        sp::uitest::ModalAnswerer modals;
+        if (refused)
+            modals.answerNextModal(QStringLiteral("OK"));
         QTest::mouseClick(m_dialog->btnOK, Qt::LeftButton);
+        QVERIFY(modals.allAnswered());
+        QVERIFY(modals.unexpected().isEmpty());
         QCOMPARE(m_state->options.PrintFontSize, size);
         if (refused) {
-            QCOMPARE(boxes.texts,
+            QCOMPARE(modals.texts(),
                      QStringList{QString::fromUtf8("フォントサイズは不適正のため無視されました。")});
-            QCOMPARE(boxes.titles, QStringList{QString::fromUtf8("ｴﾗｰ")});
+            QCOMPARE(modals.seen()[0].title, QString::fromUtf8("ｴﾗｰ"));
         } else {
-            QVERIFY(boxes.texts.isEmpty());
+            QVERIFY(modals.seen().empty());
         }
         // The check-box options of the same OK are applied and stored all the same.
         QCOMPARE(m_state->options.handicap, 1);

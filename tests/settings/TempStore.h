@@ -1,26 +1,19 @@
 #pragma once
 
-// Points the current user's store at a temporary folder for one test, so no test ever
-// reads or writes the real user's options and placements.
+// The fixture's temporary store with direct access to the program's key, for tests that put
+// values there or look at what the program wrote.
 
-#include <QByteArray>
+#include "UiFixture.h"
+
 #include <QSettings>
-#include <QStandardPaths>
 #include <QString>
-#include <QTemporaryDir>
+#include <QVariant>
 
 #include <memory>
 
 class TempStore {
   public:
-    TempStore()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
-    }
-
-    bool isValid() const { return m_dir.isValid(); }
+    bool isValid() const { return m_store.isValid(); }
 
     // The program's key, opened the way the program opens it.
     std::unique_ptr<QSettings> settings() const
@@ -29,11 +22,11 @@ class TempStore {
                                            QStringLiteral("Kelvora"), QStringLiteral("Bowling"));
     }
 
-    QString fileName() const { return m_dir.path() + QStringLiteral("/Kelvora/Bowling.conf"); }
+    QString fileName() const { return m_store.path() + QStringLiteral("/Kelvora/Bowling.conf"); }
 
     void set(const QString& name, const QVariant& value) const { settings()->setValue(name, value); }
     QVariant get(const QString& name) const { return settings()->value(name); }
 
   private:
-    QTemporaryDir m_dir;
+    sp::uitest::TempSettingsStore m_store;
 };
