@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "printing/PrintCommands.h"
 #include "results/ResultGrid.h"
+#include "settings/Store.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -58,7 +59,8 @@ TfrmDantai::~TfrmDantai()
 
 void TfrmDantai::FormCreate()
 {
-    WinPlace3->RestorePlacement();
+    // A stored value of the wrong type is shown in the error box; creation goes on.
+    store::carryOn(nullptr, [this] { WinPlace3->RestorePlacement(); });
     writeDantaiHeadings(m_table);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "printing/PrintCommands.h"
 #include "results/ResultGrid.h"
+#include "settings/Store.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,7 +77,8 @@ TfrmKojin::~TfrmKojin()
 
 void TfrmKojin::FormCreate()
 {
-    WinPlace2->RestorePlacement();
+    // A stored value of the wrong type is shown in the error box; creation goes on.
+    store::carryOn(nullptr, [this] { WinPlace2->RestorePlacement(); });
 }
 
 void TfrmKojin::FormDestroy()
