@@ -1,5 +1,6 @@
 #include "sheet/FrozenColumnsView.h"
 
+#include "sheet/GridDelegate.h"
 #include "sheet/GridHeader.h"
 #include "sheet/StringGrid.h"
 #include "sheet/TextTableModel.h"
@@ -15,7 +16,8 @@ FrozenColumnsView::FrozenColumnsView(StringGrid& grid) : QTableView(&grid), m_gr
     setHorizontalHeader(new GridHeader(grid.tableModel(), this));
     setModel(&grid.tableModel());
     setSelectionModel(grid.selectionModel());
-    setItemDelegate(grid.itemDelegate());
+    // A delegate of its own: an editor's signals must reach only the grid.
+    setItemDelegate(new GridDelegate(grid));
     setFocusPolicy(Qt::NoFocus);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);

@@ -218,7 +218,8 @@ void StringGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
 void StringGrid::resizeEvent(QResizeEvent* event)
 {
     QTableView::resizeEvent(event);
-    m_frozen->place();
+    if (m_frozen)
+        m_frozen->place();
 }
 
 void StringGrid::updateGeometries()

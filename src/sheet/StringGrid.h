@@ -90,7 +90,7 @@ class StringGrid : public QTableView {
     TextTableModel* m_model;
     GridDelegate* m_delegate;
     GridHeader* m_header;
-    FrozenColumnsView* m_frozen;
+    FrozenColumnsView* m_frozen = nullptr;
     KeyPressHandler m_keyPress;
     DrawCellHandler m_drawCell;
     MouseDownHandler m_mouseDown;
