@@ -50,11 +50,14 @@ TfrmDantai::TfrmDantai(SheetState& state, QWidget* parent) : QMainWindow(parent)
 
     resize(449, 269);
     FormCreate();
+    FormResize();
 }
 
 TfrmDantai::~TfrmDantai()
 {
     FormDestroy();
+    // The grid's model watches m_table, which goes before the base class deletes children.
+    delete StringGrid1;
 }
 
 void TfrmDantai::FormCreate()

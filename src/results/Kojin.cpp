@@ -68,11 +68,14 @@ TfrmKojin::TfrmKojin(SheetState& state, QWidget* parent) : QMainWindow(parent), 
 
     resize(514, 261);
     FormCreate();
+    FormResize();
 }
 
 TfrmKojin::~TfrmKojin()
 {
     FormDestroy();
+    // The grid's model watches m_table, which goes before the base class deletes children.
+    delete StringGrid1;
 }
 
 void TfrmKojin::FormCreate()
