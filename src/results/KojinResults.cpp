@@ -179,16 +179,33 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
     const int work = cols - 1;
     SortRows(table, work);
 
-    // Ranks over rows 1..N; index 0 is unused so that i is the row number.
+    // Ranks over rows 1..N; index 0 is unused so that i is the row number. One pass reads
+    // each row's key and, for a ranked row, its best game and best half plus handicap.
     const int N = table.rowCount() - 1;
+    const bool layoutB = isLayoutB(G);
     auto& rows = table.rows();
-    std::vector<std::int64_t> key(static_cast<std::size_t>(N) + 2);
-    std::vector<int> rank(static_cast<std::size_t>(N) + 1);
-    std::vector<char> ranked(static_cast<std::size_t>(N) + 1);
+    const auto size = static_cast<std::size_t>(N) + 2;
+    std::vector<std::int64_t> key(size);
+    std::vector<int> rank(size);
+    std::vector<char> ranked(size);
+    std::vector<std::int64_t> bestGame(size);
+    std::vector<std::int64_t> bestSeries(size);
     for (int i = 1; i <= N; ++i) {
-        const Row& r = rows[static_cast<std::size_t>(i)];
-        key[static_cast<std::size_t>(i)] = cellValue(r[static_cast<std::size_t>(work)]);
-        ranked[static_cast<std::size_t>(i)] = r[2] != nonRankedMark();
+        const auto u = static_cast<std::size_t>(i);
+        const Row& r = rows[u];
+        key[u] = cellValue(r[static_cast<std::size_t>(work)]);
+        ranked[u] = r[2] != nonRankedMark();
+        if (!ranked[u])
+            continue;
+        const std::int64_t h = perGameHandicap(table, i, G, marks.hgOption);
+        std::int64_t best = gameValue(r[4]);
+        for (int g = 1; g < G; ++g)
+            best = std::max(best, gameValue(r[static_cast<std::size_t>(gameColumn(G, g))]));
+        bestGame[u] = best + h;
+        if (layoutB)
+            bestSeries[u] = std::max(cellValue(r[7]), cellValue(r[11])) + 3 * h;
+        marks.HighGame = std::max(marks.HighGame, bestGame[u]);
+        marks.HighSeries = std::max(marks.HighSeries, layoutB ? bestSeries[u] : 0);
     }
     for (int i = 1; i <= N; ++i) {
         const auto u = static_cast<std::size_t>(i);
@@ -198,7 +215,7 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
     std::vector<int> seq(static_cast<std::size_t>(N) + 1);
     for (int i = 1, n = 0; i <= N; ++i)
         seq[static_cast<std::size_t>(i)] = ranked[static_cast<std::size_t>(i)] ? ++n : 0;
-    std::vector<int> nextRanked(static_cast<std::size_t>(N) + 2, 0);
+    std::vector<int> nextRanked(size, 0);
     for (int i = N; i >= 1; --i)
         nextRanked[static_cast<std::size_t>(i)] =
             ranked[static_cast<std::size_t>(i)] ? i : nextRanked[static_cast<std::size_t>(i) + 1];
@@ -231,33 +248,13 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
 
     DelCols(table, work, work);
 
-    // High game and high series over the ranked rows.
-    const bool layoutB = isLayoutB(G);
+    // Holders: a row holds the high game when its best game does (once however many games).
     for (int i = 1; i <= N; ++i) {
-        if (!ranked[static_cast<std::size_t>(i)])
+        const auto u = static_cast<std::size_t>(i);
+        if (!ranked[u])
             continue;
-        const Row& r = rows[static_cast<std::size_t>(i)];
-        const std::int64_t h = perGameHandicap(table, i, G, marks.hgOption);
-        for (int g = 0; g < G; ++g)
-            marks.HighGame =
-                std::max(marks.HighGame, gameValue(r[static_cast<std::size_t>(gameColumn(G, g))]) + h);
-        if (layoutB) {
-            marks.HighSeries = std::max(marks.HighSeries, cellValue(r[7]) + 3 * h);
-            marks.HighSeries = std::max(marks.HighSeries, cellValue(r[11]) + 3 * h);
-        }
-    }
-    for (int i = 1; i <= N; ++i) {
-        if (!ranked[static_cast<std::size_t>(i)])
-            continue;
-        const Row& r = rows[static_cast<std::size_t>(i)];
-        const std::int64_t h = perGameHandicap(table, i, G, marks.hgOption);
-        bool holdsGame = false;
-        for (int g = 0; g < G && !holdsGame; ++g)
-            holdsGame = gameValue(r[static_cast<std::size_t>(gameColumn(G, g))]) + h == marks.HighGame;
-        marks.highGameHolders += holdsGame ? 1 : 0;
-        if (layoutB &&
-            (cellValue(r[7]) + 3 * h == marks.HighSeries || cellValue(r[11]) + 3 * h == marks.HighSeries))
-            ++marks.highSeriesHolders;
+        marks.highGameHolders += bestGame[u] == marks.HighGame ? 1 : 0;
+        marks.highSeriesHolders += layoutB && bestSeries[u] == marks.HighSeries ? 1 : 0;
     }
 
     marks.panels[0] = "HG: " + std::to_string(marks.HighGame);
