@@ -9,6 +9,7 @@
 #include "platform/Help.h"
 #include "platform/Printer.h"
 #include "platform/Text.h"
+#include "printing/MainPrintCommands.h"
 #include "results/Dantai.h"
 #include "results/Kojin.h"
 #include "results/ResultsCommands.h"
@@ -410,11 +411,20 @@ void TfrmMain::mnuPrinterSetupClick()
     dialog.exec();
 }
 
-void TfrmMain::mnuProofClick() {}
+void TfrmMain::mnuProofClick()
+{
+    runCommand([this] { printing::mnuProofClick(*this); });
+}
 
-void TfrmMain::mnuKojinPrintClick() {}
+void TfrmMain::mnuKojinPrintClick()
+{
+    runCommand([this] { printing::mnuKojinPrintClick(*this); });
+}
 
-void TfrmMain::mnuDantaiPrintClick() {}
+void TfrmMain::mnuDantaiPrintClick()
+{
+    runCommand([this] { printing::mnuDantaiPrintClick(*this); });
+}
 
 void TfrmMain::mnuSetteiClick()
 {
