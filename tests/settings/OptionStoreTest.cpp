@@ -3,7 +3,9 @@
 #include "settings/OptionStore.h"
 #include "settings/Options.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 class OptionStoreTest : public QObject {
@@ -81,6 +83,21 @@ class OptionStoreTest : public QObject {
         QCOMPARE(o.handicap, 0);
         QCOMPARE(o.HGoption, 0);
         QCOMPARE(o.HDmushi_option, 1);
+    }
+
+    void damagedStoreGivesDefaults()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(m_store->fileName()).path()));
+        QFile file(m_store->fileName());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xff\xfe[General\n\0\0=\x01\nHoukou\n[[[=1\n", 28);
+        file.close();
+        sp::Options o{3, 3, 3, 3, 11};
+        sp::uitest::ModalAnswerer modals;
+        sp::settings::readStoredOptions(o, nullptr);
+        QCOMPARE(o.Houkou, 0);
+        QCOMPARE(o.handicap, 0);
+        QVERIFY(modals.seen().empty());
     }
 
     void writesDecimalTexts()
