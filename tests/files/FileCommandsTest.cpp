@@ -2,7 +2,7 @@
 #include "sheet/Cp932.h"
 #include "sheet/Failure.h"
 
-#include "TempDir.h"
+#include "FilesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -95,16 +95,6 @@ Snapshot snapshot(const SheetState& s)
     for (int c = 0; c < s.sheet.colCount(); ++c)
         snap.widths.push_back(s.sheet.colWidth(c));
     return snap;
-}
-
-std::string failureOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Failure& e) {
-        return e.message();
-    }
-    return "(none)";
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "sheet/Cp932.h"
 #include "sheet/Failure.h"
 
-#include "TempDir.h"
+#include "FilesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +25,6 @@ const std::string kDiskFull = sjis("ﾃﾞｨｽｸがいっぱいです");
 std::string ioError(int n)
 {
     return sjis("I/O ｴﾗｰ (") + std::to_string(n) + ")";
-}
-
-// The message of the Failure that f throws; "(none)" when it throws nothing.
-std::string failureOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Failure& e) {
-        return e.message();
-    }
-    return "(none)";
 }
 
 // The file size limit lowered while it lives; writing past it fails with EFBIG.

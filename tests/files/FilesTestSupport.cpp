@@ -1,4 +1,6 @@
-#include "TempDir.h"
+#include "FilesTestSupport.h"
+
+#include "sheet/Failure.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +10,16 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+
+std::string failureOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const sp::Failure& e) {
+        return e.message();
+    }
+    return "(none)";
+}
 
 TempDir::TempDir()
 {

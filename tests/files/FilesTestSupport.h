@@ -2,8 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+// The message (code page 932) of the sp::Failure that f throws; "(none)" when it throws none.
+std::string failureOf(const std::function<void()>& f);
 
 // A fresh folder for one test, removed with everything in it afterwards (permissions given
 // back first, so locked subfolders go too).

@@ -1,0 +1,266 @@
+// The file commands through the real main window: the menus, the two file dialogs, the
+// error box, the caption, the status bar and the state behind them.
+#include "UiFixture.h"
+
+#include "app/Main.h"
+#include "platform/Text.h"
+#include "sheet/Cp932.h"
+#include "sheet/SheetState.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace sp;
+using sp::uitest::MainWindowFixture;
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+QByteArray bytes(const char* utf8)
+{
+    return QByteArray::fromStdString(sjis(utf8));
+}
+
+struct DialogSeen {
+    QString objectName;
+    QStringList filters;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    QString defaultSuffix;
+};
+
+} // namespace
+
+class FileCommandsUiTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MainWindowFixture> fx;
+
+    // Answers the next file dialog by choosing name in folder, or cancels it when name is
+    // empty. With replace, the dialog's question before replacing an existing file is
+    // answered Yes and its text kept in question.
+    void chooseInNextDialog(MainWindowFixture& f, const QString& folder, const QString& name,
+                            DialogSeen* seen, QString* question = nullptr)
+    {
+        f.modals().answerNextModalWith([=](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog) {
+                w->close();
+                return;
+            }
+            if (seen)
+                *seen = {dialog->objectName(), dialog->nameFilters(), dialog->acceptMode(),
+                         dialog->defaultSuffix()};
+            if (name.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            if (question)
+                answerYesToNextQuestion(question);
+            dialog->setDirectory(folder);
+            // Typed into the name field (selectFile leaves a focused field alone).
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                edit->setText(name);
+            else
+                dialog->selectFile(name);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    }
+
+    // The dialog's own question opens inside the answer above, so it is answered by a timer.
+    static void answerYesToNextQuestion(QString* text)
+    {
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, text] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->button(QMessageBox::Yes))
+                return;
+            *text = box->text();
+            box->button(QMessageBox::Yes)->click();
+            timer->deleteLater();
+        });
+        timer->start();
+    }
+
+  private slots:
+    void init() { fx = std::make_unique<MainWindowFixture>(); }
+    void cleanup()
+    {
+        // Hidden while its sheet lives: TfrmMain's destructor would otherwise let the grid's
+        // header read the sheet after it is gone.
+        fx->main().hide();
+        QTest::qWait(20);
+        fx.reset();
+    }
+
+    void saveAsThenOverwriteThenRead()
+    {
+        MainWindowFixture& f = *fx;
+        QTemporaryDir dir;
+        QVERIFY(f.newSheet(3));
+        f.enterCell(0, 1, QStringLiteral("7"));
+        f.setCell(2, 1, u8q("山田 太郎"));
+        QVERIFY(f.state().Modified);
+
+        // Save As with a name typed without extension.
+        DialogSeen seen;
+        chooseInNextDialog(f, dir.path(), QStringLiteral("taikai"), &seen);
+        QVERIFY(f.triggerAction(QStringLiteral("mnuWrite")));
+        QVERIFY(f.modals().allAnswered());
+        QCOMPARE(seen.objectName, QStringLiteral("SaveDialog1"));
+        QCOMPARE(seen.filters, QStringList{u8q("ﾎﾞｳﾘﾝｸﾞﾃﾞｰﾀ (*.csv)")});
+        QCOMPARE(seen.mode, QFileDialog::AcceptSave);
+        const QString path = dir.filePath(QStringLiteral("taikai.csv"));
+        QCOMPARE(contents(path),
+                 bytes("ﾚｰﾝ#,\" 所　属 \",\" 　氏　名　\",ﾊﾝﾃﾞｨ,\" 1Ｇ \",\" 2Ｇ \",\" 3Ｇ \"\r\n"
+                       "7,,\"山田 太郎\",,,,\r\n"));
+        QCOMPARE(f.main().windowTitle(), u8q(" ストライクパッド - taikai.csv"));
+        QCOMPARE(QString::fromStdString(f.state().CurrentFileName), path);
+        QVERIFY(!f.state().Modified);
+        QVERIFY(!f.action(QStringLiteral("mnuRewrite"))->isEnabled());
+
+        // Enter enables Overwrite save, which writes the same file anew without a question.
+        f.enterCell(4, 1, QStringLiteral("180"));
+        QVERIFY(f.triggerAction(QStringLiteral("mnuRewrite")));
+        QVERIFY(f.modals().seen().size() == 2); // the game count dialog and SaveDialog1 only
+        QCOMPARE(contents(path),
+                 bytes("ﾚｰﾝ#,\" 所　属 \",\" 　氏　名　\",ﾊﾝﾃﾞｨ,\" 1Ｇ \",\" 2Ｇ \",\" 3Ｇ \"\r\n"
+                       "7,,\"山田 太郎\",,180,,\r\n"));
+        QVERIFY(!f.state().Modified);
+        QVERIFY(!f.action(QStringLiteral("mnuRewrite"))->isEnabled());
+
+        // Read it back over a modified sheet in the fixed-columns view: the discard question first.
+        QVERIFY(f.triggerAction(QStringLiteral("mnuFixedCols")));
+        QCOMPARE(f.state().sheet.fixedCols(), 3);
+        f.enterCell(3, 1, QStringLiteral("10"));
+        f.modals().clear();
+        f.modals().answerNextModal(QStringLiteral("OK"));
+        chooseInNextDialog(f, dir.path(), QStringLiteral("taikai.csv"), &seen);
+        QVERIFY(f.triggerAction(QStringLiteral("mnuRead")));
+        QVERIFY(f.modals().allAnswered());
+        QCOMPARE(f.modals().texts().value(0), u8q("現在の編集内容は破棄されます。"));
+        QCOMPARE(seen.objectName, QStringLiteral("OpenDialog1"));
+        QCOMPARE(seen.filters, QStringList{u8q("ﾎﾞｳﾘﾝｸﾞﾃﾞｰﾀ (*.csv)")});
+        QCOMPARE(seen.mode, QFileDialog::AcceptOpen);
+        QCOMPARE(f.cell(1, 0), u8q(" 所　属"));
+        QCOMPARE(f.cell(2, 0), u8q(" 　氏　名"));
+        QCOMPARE(f.cell(2, 1), u8q("山田 太郎"));
+        QCOMPARE(f.cell(3, 1), QString()); // the 10 typed after saving is gone
+        QCOMPARE(f.state().GameCount, 3);
+        QCOMPARE(f.state().sheet.fixedRows(), 1);
+        QCOMPARE(f.state().sheet.fixedCols(), 0);
+        QVERIFY(!f.action(QStringLiteral("mnuFixedCols"))->isChecked());
+        QCOMPARE(f.main().statusText(), u8q("競技者数： 1人"));
+        QCOMPARE(f.main().windowTitle(), u8q(" ストライクパッド - taikai.csv"));
+        QVERIFY(!f.state().Modified);
+        QVERIFY(!f.action(QStringLiteral("mnuRewrite"))->isEnabled());
+        for (const char* name :
+             {"mnuWrite", "mnuHyouji", "mnuSeiseki", "mnuProof", "mnuKojinPrint", "mnuDantaiPrint"})
+            QVERIFY2(f.action(QString::fromLatin1(name))->isEnabled(), name);
+        const int a = f.state().sheet.charWidth();
+        QCOMPARE(f.state().sheet.colWidth(2), 9 * a + a + a); // "山田 太郎" and " 　氏　名" are 9 bytes
+        QVERIFY(f.modals().unexpected().isEmpty());
+    }
+
+    void failedReadChangesNothing()
+    {
+        MainWindowFixture& f = *fx;
+        QTemporaryDir dir;
+        QVERIFY(f.newSheet(2));
+        f.enterCell(0, 1, QStringLiteral("5"));
+        const QString title = f.main().windowTitle();
+        const auto rows = f.state().sheet.rows();
+        QFile one(dir.filePath(QStringLiteral("one.csv")));
+        QVERIFY(one.open(QIODevice::WriteOnly));
+        one.write("only,one,line\r\n");
+        one.close();
+        const std::pair<QString, QString> cases[] = {
+            {QStringLiteral("missing.csv"), u8q("ﾌｧｲﾙが見つかりません.")},
+            {QStringLiteral("one.csv"), u8q("固定行の数は行数より小さくなければなりません.")},
+        };
+        for (const auto& [name, message] : cases) {
+            f.modals().clear();
+            f.modals().answerNextModal(QStringLiteral("OK")); // discard question
+            chooseInNextDialog(f, dir.path(), name, nullptr);
+            f.modals().answerNextModal(QStringLiteral("OK")); // error box
+            QVERIFY(f.triggerAction(QStringLiteral("mnuRead")));
+            QVERIFY(f.modals().allAnswered());
+            QCOMPARE(f.modals().seen().back().objectName, QStringLiteral("ErrorBox"));
+            QCOMPARE(f.modals().seen().back().title, u8q("ストライクパッド"));
+            QCOMPARE(f.modals().texts().back(), message);
+            QCOMPARE(f.main().windowTitle(), title);
+            QVERIFY(f.state().CurrentFileName.empty());
+            QVERIFY(f.state().sheet.rows() == rows);
+            QCOMPARE(f.state().GameCount, 2);
+            QVERIFY(f.state().Modified);
+            QVERIFY(f.action(QStringLiteral("mnuWrite"))->isEnabled());
+        }
+        // A cancelled dialog changes nothing either.
+        f.modals().clear();
+        f.modals().answerNextModal(QStringLiteral("OK"));
+        chooseInNextDialog(f, dir.path(), QString(), nullptr);
+        QVERIFY(f.triggerAction(QStringLiteral("mnuRead")));
+        QVERIFY(f.modals().allAnswered());
+        QCOMPARE(f.modals().seen().size(), std::size_t(2));
+        QVERIFY(f.state().sheet.rows() == rows);
+        QVERIFY(f.modals().unexpected().isEmpty());
+    }
+
+    void failedSaveAsKeepsNameAndCaption()
+    {
+        MainWindowFixture& f = *fx;
+        QTemporaryDir dir;
+        QVERIFY(f.newSheet(2));
+        f.enterCell(0, 1, QStringLiteral("5"));
+        chooseInNextDialog(f, dir.path(), QStringLiteral("first.csv"), nullptr);
+        QVERIFY(f.triggerAction(QStringLiteral("mnuWrite")));
+        QVERIFY(f.modals().allAnswered());
+        const QByteArray saved = contents(dir.filePath(QStringLiteral("first.csv")));
+        f.enterCell(4, 1, QStringLiteral("200"));
+        QVERIFY(f.action(QStringLiteral("mnuRewrite"))->isEnabled());
+
+        // A folder where no file may be created (sysfs): the error box, and the earlier name stays.
+        f.modals().clear();
+        chooseInNextDialog(f, QStringLiteral("/sys"), QStringLiteral("x.csv"), nullptr);
+        f.modals().answerNextModal(QStringLiteral("OK"));
+        QVERIFY(f.triggerAction(QStringLiteral("mnuWrite")));
+        QVERIFY(f.modals().allAnswered());
+        QCOMPARE(f.modals().seen().back().objectName, QStringLiteral("ErrorBox"));
+        QCOMPARE(f.modals().texts().back(), u8q("ﾌｧｲﾙへのｱｸｾｽが拒否されました."));
+        QCOMPARE(f.main().windowTitle(), u8q(" ストライクパッド - first.csv"));
+        QCOMPARE(QString::fromStdString(f.state().CurrentFileName),
+                 dir.filePath(QStringLiteral("first.csv")));
+        QVERIFY(f.state().Modified);
+        QVERIFY(f.action(QStringLiteral("mnuRewrite"))->isEnabled());
+        QCOMPARE(contents(dir.filePath(QStringLiteral("first.csv"))), saved);
+        QVERIFY(!QFile::exists(QStringLiteral("/sys/x.csv")));
+
+        // Save As over the existing file: the dialog asks first, then the file is replaced.
+        f.modals().clear();
+        QString question;
+        chooseInNextDialog(f, dir.path(), QStringLiteral("first.csv"), nullptr, &question);
+        QVERIFY(f.triggerAction(QStringLiteral("mnuWrite")));
+        QVERIFY(f.modals().allAnswered());
+        QVERIFY2(question.contains(QStringLiteral("first.csv")), qPrintable(question));
+        QCOMPARE(contents(dir.filePath(QStringLiteral("first.csv"))),
+                 bytes("ﾚｰﾝ#,\" 所　属 \",\" 　氏　名　\",ﾊﾝﾃﾞｨ,\" 1Ｇ \",\" 2Ｇ \"\r\n5,,,,200,\r\n"));
+        QVERIFY(!f.state().Modified);
+        QVERIFY(f.modals().unexpected().isEmpty());
+    }
+};
+
+QTEST_MAIN(FileCommandsUiTest)
+#include "FileCommandsUiTest.moc"
