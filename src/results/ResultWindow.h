@@ -1,0 +1,72 @@
+#pragma once
+
+#include "results/CellLook.h"
+#include "sheet/SheetState.h"
+#include "sheet/TextTable.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace sp {
+
+class ResultGrid;
+class TWinPlace;
+
+// What the two results windows share: the title label, the close button "閉じる", the grid
+// over the window's own results table, the placement memory, the resize rule and the
+// activation hook. The first activation after each computation is the subclass's work.
+class ResultWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    ~ResultWindow() override;
+
+    const TextTable& table() const { return m_table; }
+    TextTable& table() { return m_table; }
+    bool isShown() const { return isVisible(); }
+
+    virtual void FormActivate() = 0;
+    void FormResize();
+    void btnOKClick();
+
+    QLabel* Label1;
+    QPushButton* btnOK;
+    ResultGrid* StringGrid1;
+
+  protected:
+    struct Design {
+        const char* objectName;
+        const char* caption; // UTF-8
+        const char* label;   // UTF-8
+        QRect labelRect;
+        QRect okRect;
+        QRect gridRect;
+        QSize clientSize;
+        const char* placeName; // the placement component's name
+    };
+    ResultWindow(SheetState& state, QWidget* parent, const Design& design);
+
+    // Computes the table (a Failure changes nothing), then shows the window in front and
+    // runs its activation, so the command ends with the table finished whenever the
+    // platform activates the window.
+    void showAfter(const std::function<void()>& compute);
+    // Height below the grid that belongs to other controls (the status bar).
+    virtual int heightBelowGrid() const { return 0; }
+    // The placement kept at creation and saved at destruction.
+    TWinPlace& placement() { return *m_place; }
+
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    SheetState& m_state;
+    TextTable m_table;
+
+  private:
+    TWinPlace* m_place;
+};
+
+} // namespace sp
