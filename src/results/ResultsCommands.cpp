@@ -15,4 +15,18 @@ void mnuDantaiSeisekiClick(TfrmDantai& window)
     window.showResults();
 }
 
+const TextTable& kojinTableToPrint(TfrmKojin& window)
+{
+    if (!window.isShown())
+        mnuKojinSeisekiClick(window);
+    return window.table();
+}
+
+const TextTable& dantaiTableToPrint(TfrmDantai& window)
+{
+    if (!window.isShown())
+        mnuDantaiSeisekiClick(window);
+    return window.table();
+}
+
 } // namespace sp::results

@@ -9,7 +9,9 @@
 #include "results/Dantai.h"
 #include "results/Kojin.h"
 #include "results/ResultGrid.h"
+#include "results/ResultsCommands.h"
 #include "sheet/Cp932.h"
+#include "sheet/Failure.h"
 #include "sheet/TextTableModel.h"
 
 #include <QAbstractItemModelTester>
@@ -101,6 +103,7 @@ class ResultsWindowTest : public QObject {
     void dantaiCommandRanksAndShows();
     void closeButtonAndEnterHide();
     void modelsPassTheTester();
+    void tableToPrintRunsTheCommandOnlyWhenHidden();
 
   private:
     // A sheet of G games with the entries, the menus enabled as after an Enter.
@@ -365,6 +368,30 @@ void ResultsWindowTest::modelsPassTheTester()
     QVERIFY(fx->triggerAction(QStringLiteral("mnuKojinSeiseki")));
     QVERIFY(fx->triggerAction(QStringLiteral("mnuDantaiSeiseki")));
     QVERIFY(fx->triggerAction(QStringLiteral("mnuKojinSeiseki")));
+}
+
+void ResultsWindowTest::tableToPrintRunsTheCommandOnlyWhenHidden()
+{
+    // Three competitors with one key: the order the sort leaves them in is kept while shown.
+    loadSheet(3, {{"1", "X", "a", "", {"100"}}, {"2", "X", "b", "", {"100"}}, {"3", "X", "c", "", {"100"}}});
+    QVERIFY(!kojin().isShown());
+    const sp::TextTable& first = sp::results::kojinTableToPrint(kojin());
+    QVERIFY(kojin().isShown());
+    QCOMPARE(&first, &kojin().table());
+    const QStringList order = column(first, 3);
+    QCOMPARE(order, texts({"c", "b", "a"}));
+    QCOMPARE(column(sp::results::kojinTableToPrint(kojin()), 3), order);
+    QCOMPARE(fx->state().KojinActivateCount, 1);
+
+    QVERIFY(!dantai().isShown());
+    QCOMPARE(column(sp::results::dantaiTableToPrint(dantai()), 0), texts({"1 "}));
+    QVERIFY(dantai().isShown());
+
+    // A refused game count: the Failure goes to the caller's dispatch, the window stays hidden.
+    kojin().hide();
+    fx->state().GameCount = 5;
+    QVERIFY_THROWS_EXCEPTION(sp::Failure, sp::results::kojinTableToPrint(kojin()));
+    QVERIFY(!kojin().isShown());
 }
 
 QTEST_MAIN(ResultsWindowTest)
