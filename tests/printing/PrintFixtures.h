@@ -3,7 +3,7 @@
 #include "printing/PrintTable.h"
 #include "printing/RecordingCanvas.h"
 #include "sheet/Cp932.h"
-#include "sheet/TableUtils.h"
+#include "sheet/NewSheet.h"
 #include "sheet/TextTable.h"
 
 #include <string>
@@ -17,16 +17,8 @@ inline TextTable newScoreSheet(int games, int rows = 1, int a = 8)
 {
     TextTable t;
     t.setCharWidth(a);
-    t.setSize(games + 4, rows + 1);
-    t.setFixedRows(1);
-    t.setCell(0, 0, sjis("ﾚｰﾝ#"));
-    t.setCell(1, 0, sjis(" 所　属 "));
-    t.setCell(2, 0, sjis(" 　氏　名　"));
-    t.setCell(3, 0, sjis("ﾊﾝﾃﾞｨ"));
-    for (int g = 1; g <= games; ++g)
-        t.setCell(3 + g, 0, " " + std::to_string(g) + sjis("Ｇ "));
-    for (int c = 0; c < t.colCount(); ++c)
-        FitColWidth(t, c);
+    buildNewSheet(t, games);
+    t.setRowCount(rows + 1);
     return t;
 }
 

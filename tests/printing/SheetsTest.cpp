@@ -74,58 +74,48 @@ TEST(CheckList, LongNameRunsOnAndLongScoreLosesItsLeftDigits)
     EXPECT_EQ(rule(1, "", 9), " ");
 }
 
-TEST(KojinSheet, ColumnRule)
+TEST(ResultSheets, ColumnRules)
 {
+    const ColumnRule kojin = kojinRule({});
+    const ColumnRule dantai = dantaiRule({});
     struct Case {
+        const ColumnRule* rule;
         int col;
         std::string text;
         int cells;
         std::string expected;
     };
     const Case cases[] = {
-        {0, "  2?", 5, "   2?"},
-        {0, " --?", 5, "  --?"},
-        {1, "3", 5, "   3"},
-        {2, "*", 9, " *"},
-        {3, sjis("山田太郎"), 12, sjis(" 山田太郎")},
-        {4, "187", 6, "  187"},
-        {10, "1234", 8, "  1,234"},
-        {10, "-1234", 8, " -1,234"},
-        {9, "", 6, "     "},
-        {9, "12.5", 6, " 12.5"}, // no integer: as it stands
-        {10, "1234567", 6, "4,567"},
+        // Individual sheet
+        {&kojin, 0, "  2?", 5, "   2?"},
+        {&kojin, 0, " --?", 5, "  --?"},
+        {&kojin, 1, "3", 5, "   3"},
+        {&kojin, 2, "*", 9, " *"},
+        {&kojin, 3, sjis("山田太郎"), 12, sjis(" 山田太郎")},
+        {&kojin, 4, "187", 6, "  187"},
+        {&kojin, 10, "1234", 8, "  1,234"},
+        {&kojin, 10, "-1234", 8, " -1,234"},
+        {&kojin, 9, "", 6, "     "},
+        {&kojin, 9, "12.5", 6, " 12.5"}, // no integer: as it stands
+        {&kojin, 10, "1234567", 6, "4,567"},
+        // Team sheet
+        {&dantai, 0, "1 ", 5, " 1  "},
+        {&dantai, 0, "2?", 5, " 2? "},
+        {&dantai, 0, "12?", 5, "12? "},
+        {&dantai, 1, sjis("（無名）"), 10, sjis(" （無名）")},
+        {&dantai, 1, sjis("山田クラブ"), 12, sjis(" 山田クラブ")},
+        {&dantai, 2, "4609", 8, "  4,609"},
+        {&dantai, 3, "3", 4, "  3"},
+        {&dantai, 4, "192", 9, "   192.0"},
+        {&dantai, 4, "1152.3", 9, " 1,152.3"},
+        {&dantai, 5, "192", 9, "   192.0"},
+        {&dantai, 5, "576.2", 9, "   576.2"},
+        {&dantai, 5, "", 4, "   "},
+        {&dantai, 5, "INF", 6, "  INF"},
     };
-    const ColumnRule rule = kojinRule({});
     for (const Case& c : cases)
-        EXPECT_EQ(rule(c.col, c.text, c.cells), c.expected) << c.col << " " << c.text;
-}
-
-TEST(DantaiSheet, ColumnRule)
-{
-    struct Case {
-        int col;
-        std::string text;
-        int cells;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {0, "1 ", 5, " 1  "},
-        {0, "2?", 5, " 2? "},
-        {0, "12?", 5, "12? "},
-        {1, sjis("（無名）"), 10, sjis(" （無名）")},
-        {1, sjis("山田クラブ"), 12, sjis(" 山田クラブ")},
-        {2, "4609", 8, "  4,609"},
-        {3, "3", 4, "  3"},
-        {4, "192", 9, "   192.0"},
-        {4, "1152.3", 9, " 1,152.3"},
-        {5, "192", 9, "   192.0"},
-        {5, "576.2", 9, "   576.2"},
-        {5, "", 4, "   "},
-        {5, "INF", 6, "  INF"},
-    };
-    const ColumnRule rule = dantaiRule({});
-    for (const Case& c : cases)
-        EXPECT_EQ(rule(c.col, c.text, c.cells), c.expected) << c.col << " " << c.text;
+        EXPECT_EQ((*c.rule)(c.col, c.text, c.cells), c.expected)
+            << (c.rule == &kojin ? "kojin " : "dantai ") << c.col << " " << c.text;
 }
 
 TEST(ResultSheets, TitlesAndSeparatorsReachThePage)
