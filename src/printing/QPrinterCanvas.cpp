@@ -10,6 +10,7 @@
 #include <QPen>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStringList>
 
 namespace sp {
 
@@ -39,9 +40,10 @@ QPrinterCanvas::QPrinterCanvas(QPrinter& printer) : m_printer(printer)
         if (printer.outputFileName().isEmpty())
             failNoPrinter();
     } else {
-        if (QPrinterInfo::availablePrinterNames().isEmpty())
+        const QStringList printers = QPrinterInfo::availablePrinterNames();
+        if (printers.isEmpty())
             failNoPrinter();
-        if (!printer.isValid())
+        if (!printer.isValid() || !printers.contains(printer.printerName()))
             failInvalidPrinter();
     }
     m_font.setStyleStrategy(QFont::PreferDefault);

@@ -100,6 +100,7 @@ class PrintPdfTest : public QObject {
     void failuresOfThePrinter_data();
     void failuresOfThePrinter();
     void failedJobRestoresTheCursorAndTheNextPrintsCleanly();
+    void cancelledJobLeavesNoFile();
     void shownWindowIsPrintedWithoutRecomputing();
     void progressDialog_data();
     void progressDialog();
@@ -224,6 +225,31 @@ void PrintPdfTest::failedJobRestoresTheCursorAndTheNextPrintsCleanly()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(pages.size(), 1);
     QVERIFY(pdfText(pages).contains(u8q("入力チェックリスト")));
+}
+
+void PrintPdfTest::cancelledJobLeavesNoFile()
+{
+    // Cancel after the first of two pages: the job is abandoned, no half-written PDF stays.
+    class CancelAfterFirstPage : public QuietFeedback {
+      public:
+        bool pageDone(int page, int) override { return page != 1; }
+    } feedback;
+    const QString path = m_dir.filePath(QStringLiteral("cancelled.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPdf(printer, path);
+    {
+        QPrinterCanvas canvas(printer);
+        QCOMPARE(sp::printKojinSheet(canvas, feedback, sixGameResults(60), PrintSettings{}),
+                 PrintOutcome::Cancelled);
+    }
+    QVERIFY(!QFile::exists(path));
+
+    // The same printer prints the next job whole.
+    QuietFeedback quiet;
+    QPrinterCanvas canvas(printer);
+    QCOMPARE(sp::printKojinSheet(canvas, quiet, sixGameResults(60), PrintSettings{}), PrintOutcome::Printed);
+    QString error;
+    QCOMPARE(test::readPdfWords(path, &error).size(), 2);
 }
 
 void PrintPdfTest::shownWindowIsPrintedWithoutRecomputing()
