@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
     fonts-ipafont-gothic fonts-ipafont-mincho
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    poppler-utils
+    poppler-utils libcanberra-dev
 )
 if [ -n "${STRIKEPAD_EXTRA_PACKAGES:-}" ]; then
     # shellcheck disable=SC2206
