@@ -137,6 +137,9 @@ TfrmMain::~TfrmMain()
     m_frmVer.reset();
     m_frmSettei.reset();
     FormDestroy();
+    // The grid goes before the sheet it shows, which is a member of this window.
+    delete StringGrid1;
+    StringGrid1 = nullptr;
 }
 
 void TfrmMain::FormCreate()

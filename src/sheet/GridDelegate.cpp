@@ -131,9 +131,10 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter) {
-            // The Enter that confirms a composition belongs to the input method.
+            // The Enter that confirms a composition belongs to the input method; it must not
+            // reach the grid either, which would take it for the commit Enter.
             if (editor->property(kComposing).toBool())
-                return false;
+                return true;
             emit commitData(editor);
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
             QChar c(13);

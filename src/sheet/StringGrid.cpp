@@ -58,6 +58,7 @@ StringGrid::~StringGrid()
 {
     // The model stops listening before the table's other users go on with it.
     delete m_frozen;
+    m_frozen = nullptr;
     setModel(nullptr);
     delete m_model;
 }
@@ -266,7 +267,7 @@ bool StringGrid::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
-            const QPoint pos = mapFrom(static_cast<QWidget*>(watched), mouse->position().toPoint());
+            const QPoint pos = static_cast<QWidget*>(watched)->mapTo(this, mouse->position().toPoint());
             if (m_mouseDown)
                 m_mouseDown(mouse->button(), mouse->modifiers(), pos);
             return true;

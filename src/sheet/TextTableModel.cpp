@@ -40,7 +40,7 @@ int TextTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant TextTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || index.model() != this)
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return toQString(m_table.cell(index.column(), tableRow(index.row())));
@@ -58,7 +58,7 @@ QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, in
 
 Qt::ItemFlags TextTableModel::flags(const QModelIndex& index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!index.isValid() || index.model() != this)
         return Qt::NoItemFlags;
     if (index.column() < m_table.fixedCols() || tableRow(index.row()) < m_table.fixedRows())
         return Qt::ItemIsEnabled;
@@ -67,7 +67,7 @@ Qt::ItemFlags TextTableModel::flags(const QModelIndex& index) const
 
 bool TextTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (role != Qt::EditRole || !index.isValid() || index.model() != this)
         return false;
     auto bytes = toCp932(value.toString());
     if (!bytes)

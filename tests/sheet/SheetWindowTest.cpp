@@ -1,0 +1,582 @@
+// Cell entry, drawing, the right click, the context menu commands and the fixed-columns view,
+// driven through the real main window on the offscreen platform.
+
+#include "UiFixture.h"
+#include "app/Main.h"
+#include "platform/Text.h"
+#include "results/Kojin.h"
+#include "sheet/Cp932.h"
+#include "sheet/FrozenColumnsView.h"
+#include "sheet/StringGrid.h"
+#include "sheet/TextTableModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+using sp::u8q;
+using sp::uitest::MainWindowFixture;
+
+namespace {
+const QString kOK = QStringLiteral("OK");
+QString cancel()
+{
+    return u8q("ｷｬﾝｾﾙ");
+}
+QString yes()
+{
+    return u8q("はい(&Y)");
+}
+QString no()
+{
+    return u8q("いいえ(&N)");
+}
+} // namespace
+
+class SheetWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init()
+    {
+        fx = std::make_unique<MainWindowFixture>();
+        QVERIFY(fx->newSheet(3));
+        fx->state().sheet.setRowCount(4); // three competitors
+        fx->main().updateCompetitorCount();
+        fx->main().resize(800, 400); // every column in view
+        QTest::qWait(0);
+        fx->modals().clear();
+    }
+    void cleanup() { fx.reset(); }
+
+    void modelFollowsTheSheet();
+    void enterChecks_data();
+    void enterChecks();
+    void handicapQuestion_data();
+    void handicapQuestion();
+    void enterOnUnchangedCell();
+    void enterEnablesRewriteOnlyWithAFileName();
+    void cursorAtTheEnds_data();
+    void cursorAtTheEnds();
+    void compositionEnterIsNotTheCommit();
+    void nothingTypedWithoutASheet();
+    void typedCharacterOutsideTheCodePage();
+    void scoresAboveTwoHundredAreRed();
+    void rightClickMakesTheCellCurrent();
+    void copyEnablesPaste();
+    void pasteRefusals_data();
+    void pasteRefusals();
+    void pasteAccepted_data();
+    void pasteAccepted();
+    void clearAll_data();
+    void clearAll();
+    void addSeveral_data();
+    void addSeveral();
+    void deleteTheOnlyCompetitor();
+    void cursorDirectionMarks();
+    void fixedColumnsView();
+    void dragRowByFixedCell();
+
+  private:
+    sp::TextTable& sheet() { return fx->state().sheet; }
+    QRect cellRect(int col, int row)
+    {
+        return fx->grid().visualRect(fx->grid().tableModel().indexOfCell(col, row));
+    }
+    std::unique_ptr<MainWindowFixture> fx;
+};
+
+void SheetWindowTest::modelFollowsTheSheet()
+{
+    sp::TextTableModel& model = fx->grid().tableModel();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    fx->enterCell(2, 1, u8q("山田"));
+    QCOMPARE(model.data(model.indexOfCell(2, 1)).toString(), u8q("山田"));
+    fx->setCell(4, 2, QStringLiteral("  7")); // shown as stored, the padding is drawing only
+    QCOMPARE(model.data(model.index(1, 4)).toString(), QStringLiteral("  7"));
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuInsRow")));
+    QCOMPARE(model.rowCount(), sheet().rowCount() - 1);
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuDelRow")));
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuFixedCols")));
+    QCOMPARE(model.flags(model.index(0, 2)), Qt::ItemIsEnabled); // fixed: never current, not editable
+    QVERIFY(model.flags(model.index(0, 3)) & Qt::ItemIsEditable);
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuFixedCols")));
+    sheet().setCell(2, 0, "X");
+    QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("X"));
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuClearAll"), kOK));
+    fx->modals().answerNextModal(kOK);      // discard the edited sheet
+    fx->modals().answerNextModal(cancel()); // no game count
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuShinki")));
+    QVERIFY(fx->modals().allAnswered());
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.columnCount(), 1);
+    QVERIFY(!fx->grid().horizontalHeader()->isVisible());
+}
+
+void SheetWindowTest::enterChecks_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("boxTitle"); // empty: no box
+    QTest::addColumn<QString>("boxText");
+    QTest::newRow("300 accepted") << 4 << QStringLiteral("300") << QStringLiteral("300") << QString()
+                                  << QString();
+    QTest::newRow("301 refused") << 4 << QStringLiteral("301") << QString() << u8q("ｴﾗｰ")
+                                 << u8q("異常値を入力しようとしています。");
+    QTest::newRow("full-width digits")
+        << 5 << u8q("１２０") << QString() << u8q("情報") << u8q("'１２０' は整数ではありません");
+    QTest::newRow("decimal point") << 6 << QStringLiteral("1.5") << QString() << u8q("情報")
+                                   << u8q("'1.5' は整数ではありません");
+    QTest::newRow("letters in handicap")
+        << 3 << QStringLiteral("ab") << QString() << u8q("情報") << u8q("'ab' は整数ではありません");
+    QTest::newRow("hexadecimal") << 4 << QStringLiteral("$1F") << QStringLiteral("$1F") << QString()
+                                 << QString();
+    QTest::newRow("negative") << 4 << QStringLiteral("-5") << QStringLiteral("-5") << QString() << QString();
+    QTest::newRow("handicap 450") << 3 << QStringLiteral("450") << QStringLiteral("450") << QString()
+                                  << QString();
+    QTest::newRow("blank-only name") << 2 << u8q("　 ") << QString() << QString() << QString();
+    QTest::newRow("name trimmed") << 2 << u8q("田中　") << u8q("田中") << QString() << QString();
+}
+
+void SheetWindowTest::enterChecks()
+{
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(QString, boxTitle);
+    QFETCH(QString, boxText);
+    fx->modals().clear();
+    if (!boxTitle.isEmpty())
+        fx->modals().answerNextModal(kOK);
+    fx->enterCell(col, 2, typed);
+    QVERIFY(fx->modals().allAnswered());
+    QVERIFY(fx->modals().unexpected().isEmpty());
+    QCOMPARE(fx->cell(col, 2), kept);
+    QCOMPARE(fx->state().Modified, true); // refused entries too
+    const bool refused = !boxTitle.isEmpty();
+    if (refused) {
+        QCOMPARE(fx->modals().seen().front().title, boxTitle);
+        QCOMPARE(fx->modals().seen().front().text, boxText);
+    }
+    QCOMPARE(sheet().currentCol(), refused ? col : col + 1);
+    QCOMPARE(sheet().currentRow(), 2);
+    QVERIFY(fx->action(QStringLiteral("mnuWrite"))->isEnabled());
+}
+
+void SheetWindowTest::handicapQuestion_data()
+{
+    QTest::addColumn<int>("perGame");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("answer"); // empty: no question
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("10, Yes") << 0 << QStringLiteral("10") << yes() << QStringLiteral("10");
+    QTest::newRow("10, No") << 0 << QStringLiteral("10") << no() << QString();
+    QTest::newRow("9") << 0 << QStringLiteral("9") << QString() << QStringLiteral("9");
+    QTest::newRow("-6") << 0 << QStringLiteral("-6") << QString() << QStringLiteral("-6");
+    QTest::newRow("per game") << 1 << QStringLiteral("10") << QString() << QStringLiteral("10");
+}
+
+void SheetWindowTest::handicapQuestion()
+{
+    QFETCH(int, perGame);
+    QFETCH(QString, typed);
+    QFETCH(QString, answer);
+    QFETCH(QString, kept);
+    fx->state().options.handicap = perGame;
+    fx->modals().clear();
+    if (!answer.isEmpty())
+        fx->modals().answerNextModal(answer);
+    fx->enterCell(3, 1, typed);
+    QVERIFY(fx->modals().allAnswered());
+    QVERIFY(fx->modals().unexpected().isEmpty());
+    if (!answer.isEmpty()) {
+        QCOMPARE(fx->modals().seen().front().title, u8q("警告"));
+        QCOMPARE(fx->modals().seen().front().text, u8q("ゲーム数で割り切れませんがよろしいですか？"));
+    }
+    QCOMPARE(fx->cell(3, 1), kept);
+    QCOMPARE(sheet().currentCol(), kept.isEmpty() ? 3 : 4);
+}
+
+void SheetWindowTest::enterOnUnchangedCell()
+{
+    fx->main().frmKojin()->show();
+    sheet().setCurrent(4, 3);
+    fx->pressEnter();
+    QVERIFY(fx->state().Modified);
+    QVERIFY(!fx->main().frmKojin()->isVisible());
+    QCOMPARE(sheet().currentCol(), 5);
+    for (const char* name :
+         {"mnuWrite", "mnuHyouji", "mnuSeiseki", "mnuProof", "mnuKojinPrint", "mnuDantaiPrint"})
+        QVERIFY2(fx->action(QString::fromLatin1(name))->isEnabled(), name);
+    QVERIFY(!fx->action(QStringLiteral("mnuRewrite"))->isEnabled()); // no file name after New
+}
+
+void SheetWindowTest::enterEnablesRewriteOnlyWithAFileName()
+{
+    fx->state().CurrentFileName = "/tmp/x.csv";
+    fx->main().setMenusAfterSave();
+    fx->pressEnter();
+    QVERIFY(fx->action(QStringLiteral("mnuRewrite"))->isEnabled());
+}
+
+void SheetWindowTest::cursorAtTheEnds_data()
+{
+    QTest::addColumn<int>("houkou");
+    QTest::addColumn<bool>("fixedView");
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("left to right, end of sheet") << 0 << false << QPoint(6, 3) << QPoint(0, 1);
+    QTest::newRow("left to right, end of row") << 0 << false << QPoint(6, 1) << QPoint(0, 2);
+    QTest::newRow("fixed view, end of sheet") << 0 << true << QPoint(6, 3) << QPoint(3, 1);
+    QTest::newRow("fixed view, end of row") << 0 << true << QPoint(6, 2) << QPoint(3, 3);
+    QTest::newRow("top to bottom, last row") << 1 << false << QPoint(4, 3) << QPoint(5, 1);
+    QTest::newRow("top to bottom, end of sheet") << 1 << false << QPoint(6, 3) << QPoint(0, 1);
+    QTest::newRow("top to bottom, fixed view") << 1 << true << QPoint(6, 3) << QPoint(3, 1);
+}
+
+void SheetWindowTest::cursorAtTheEnds()
+{
+    QFETCH(int, houkou);
+    QFETCH(bool, fixedView);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QVERIFY(fx->triggerAction(QString::fromLatin1(houkou == 0 ? "mnuLeftToRight" : "mnuUpToDown")));
+    fx->pressEnter(); // enables the view menu
+    if (fixedView)
+        QVERIFY(fx->triggerAction(QStringLiteral("mnuFixedCols")));
+    sheet().setCurrent(from.x(), from.y());
+    fx->pressEnter();
+    QCOMPARE(QPoint(sheet().currentCol(), sheet().currentRow()), to);
+    QCOMPARE(fx->grid().currentIndex(), fx->grid().tableModel().indexOfCell(to.x(), to.y()));
+}
+
+void SheetWindowTest::compositionEnterIsNotTheCommit()
+{
+    sheet().setCurrent(2, 1);
+    fx->typeText(QStringLiteral("a")); // opens the editor
+    QLineEdit* editor = fx->grid().cellEditor();
+    QVERIFY(editor);
+    editor->clear();
+    QInputMethodEvent preedit(u8q("やまだ"), {});
+    QApplication::sendEvent(editor, &preedit);
+    QTest::keyClick(editor, Qt::Key_Return); // confirms the composition
+    QCOMPARE(sheet().currentCol(), 2);
+    QCOMPARE(fx->state().Modified, false);
+    QVERIFY(fx->grid().cellEditor());
+    QInputMethodEvent commit;
+    commit.setCommitString(u8q("山田"));
+    QApplication::sendEvent(editor, &commit);
+    QCOMPARE(fx->cell(2, 1), u8q("山田"));
+    QTest::keyClick(editor, Qt::Key_Return); // the commit Enter
+    QCOMPARE(sheet().currentCol(), 3);
+    QCOMPARE(fx->state().Modified, true);
+    QCOMPARE(fx->cell(2, 1), u8q("山田"));
+}
+
+void SheetWindowTest::nothingTypedWithoutASheet()
+{
+    fx->modals().answerNextModal(cancel());
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuShinki")));
+    QVERIFY(fx->modals().allAnswered());
+    QInputMethodEvent commit;
+    commit.setCommitString(u8q("山"));
+    QApplication::sendEvent(&fx->grid(), &commit);
+    fx->typeText(QStringLiteral("5"));
+    fx->pressEnter();
+    QTest::keyClick(&fx->grid(), Qt::Key_F2);
+    QVERIFY(!fx->grid().cellEditor());
+    QCOMPARE(fx->cell(0, 0), QString());
+    QCOMPARE(fx->state().Modified, false);
+}
+
+void SheetWindowTest::typedCharacterOutsideTheCodePage()
+{
+    sheet().setCurrent(2, 1);
+    fx->typeText(QStringLiteral("Ki"));
+    fx->modals().answerNextModal(kOK);
+    fx->typeText(u8q("한"));
+    QVERIFY(fx->modals().allAnswered());
+    QCOMPARE(fx->modals().seen().front().text, u8q("'한' はシフトJISにない文字のため入力できません"));
+    QCOMPARE(fx->cell(2, 1), QStringLiteral("Ki"));
+}
+
+void SheetWindowTest::scoresAboveTwoHundredAreRed()
+{
+    fx->setCell(4, 1, QStringLiteral("199"));
+    fx->setCell(5, 1, QStringLiteral("200"));
+    fx->setCell(3, 1, QStringLiteral("250")); // handicap: never red
+    fx->setCell(6, 1, QStringLiteral("-5"));
+    sheet().setCurrent(0, 3);
+    fx->main().resize(700, 300);
+    QTest::qWait(0);
+    const QImage image = fx->grid().viewport()->grab().toImage();
+    auto redPixels = [&](int col) {
+        const QRect r = cellRect(col, 1);
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (image.pixelColor(x, y) == QColor(255, 0, 0))
+                    ++n;
+        return n;
+    };
+    QCOMPARE(redPixels(4), 0);
+    QVERIFY(redPixels(5) > 0);
+    QCOMPARE(redPixels(3), 0);
+    QCOMPARE(redPixels(6), 0);
+}
+
+void SheetWindowTest::rightClickMakesTheCellCurrent()
+{
+    for (int c = 0; c < 7; ++c)
+        fx->setCell(c, 3, QStringLiteral("9"));
+    sheet().setCurrent(1, 1);
+    QTest::mouseClick(fx->grid().viewport(), Qt::RightButton, {}, cellRect(5, 3).center());
+    QCOMPARE(QPoint(sheet().currentCol(), sheet().currentRow()), QPoint(5, 3));
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuClearRow")));
+    for (int c = 0; c < 7; ++c)
+        QCOMPARE(fx->cell(c, 3), QString());
+    // A right click on the heading changes nothing.
+    QHeaderView* header = fx->grid().horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::RightButton, {},
+                      QPoint(header->sectionViewportPosition(2) + 3, header->height() / 2));
+    QCOMPARE(QPoint(sheet().currentCol(), sheet().currentRow()), QPoint(5, 3));
+}
+
+void SheetWindowTest::copyEnablesPaste()
+{
+    sheet().setCurrent(4, 1);
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuCopyCell")));
+    fx->main().PopupMenu1Popup();
+    QVERIFY(!fx->action(QStringLiteral("mnuPasteCell"))->isEnabled());
+    fx->setCell(2, 1, u8q("髙橋"));
+    sheet().setCurrent(2, 1);
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuCopyCell")));
+    QCOMPARE(QGuiApplication::clipboard()->text(), u8q("髙橋"));
+    fx->main().PopupMenu1Popup();
+    QVERIFY(fx->action(QStringLiteral("mnuPasteCell"))->isEnabled());
+}
+
+void SheetWindowTest::pasteRefusals_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("two lines into a game")
+        << 4 << QStringLiteral("120\n130") << u8q("'120\n130' は整数ではありません");
+    QTest::newRow("letter into handicap") << 3 << QStringLiteral("x") << u8q("'x' は整数ではありません");
+    QTest::newRow("two lines into a name")
+        << 2 << u8q("山田\r\n太郎") << u8q("改行を含む文字列はセルに貼り付けできません。");
+    QTest::newRow("outside the code page")
+        << 1 << u8q("ß倶楽部") << u8q("'ß' はシフトJISにない文字のため入力できません");
+}
+
+void SheetWindowTest::pasteRefusals()
+{
+    QFETCH(int, col);
+    QFETCH(QString, clip);
+    QFETCH(QString, message);
+    fx->setCell(col, 2, QStringLiteral("77"));
+    sheet().setCurrent(col, 2);
+    QGuiApplication::clipboard()->setText(clip);
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuPasteCell"), kOK));
+    QCOMPARE(fx->modals().seen().front().title, u8q("情報"));
+    QCOMPARE(fx->modals().seen().front().text, message);
+    QCOMPARE(fx->cell(col, 2), QStringLiteral("77"));
+    QCOMPARE(fx->state().Modified, false);
+}
+
+void SheetWindowTest::pasteAccepted_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("name whole") << 2 << u8q("鈴木 一郎  ") << u8q("鈴木 一郎  ");
+    QTest::newRow("350 without the limit") << 4 << QStringLiteral("350") << QStringLiteral("350");
+    QTest::newRow("one spreadsheet cell") << 5 << QStringLiteral("180\r\n") << QStringLiteral("180");
+}
+
+void SheetWindowTest::pasteAccepted()
+{
+    QFETCH(int, col);
+    QFETCH(QString, clip);
+    QFETCH(QString, kept);
+    sheet().setCurrent(col, 1);
+    const int width = sheet().colWidth(col);
+    QGuiApplication::clipboard()->setText(clip);
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuPasteCell")));
+    QVERIFY(fx->modals().seen().empty());
+    QCOMPARE(fx->cell(col, 1), kept);
+    QVERIFY(fx->state().Modified);
+    QCOMPARE(sheet().colWidth(col), width);                        // a paste widens nothing
+    QVERIFY(!fx->action(QStringLiteral("mnuWrite"))->isEnabled()); // only Enter changes the menus
+}
+
+void SheetWindowTest::clearAll_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("OK") << kOK;
+    QTest::newRow("Cancel") << cancel();
+}
+
+void SheetWindowTest::clearAll()
+{
+    QFETCH(QString, answer);
+    fx->setCell(2, 3, u8q("林"));
+    fx->setCell(6, 1, QStringLiteral("200"));
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuClearAll"), answer));
+    QCOMPARE(fx->modals().seen().front().text, u8q("全セルの内容消去を実行してよいですか？"));
+    QCOMPARE(fx->modals().seen().front().title, u8q("警告"));
+    const bool ok = answer == kOK;
+    QCOMPARE(fx->cell(2, 3), ok ? QString() : u8q("林"));
+    QCOMPARE(fx->cell(6, 1), ok ? QString() : QStringLiteral("200"));
+    QCOMPARE(fx->cell(2, 0), u8q(" 　氏　名　"));
+    QCOMPARE(sheet().rowCount(), 4);
+    QVERIFY(fx->state().Modified);
+    // A later New asks whether to discard the edited sheet.
+    fx->modals().clear();
+    fx->modals().answerNextModal(cancel());
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuShinki")));
+    QVERIFY(fx->modals().allAnswered());
+    QCOMPARE(fx->modals().seen().front().text, u8q("現在の編集内容は破棄されます。"));
+}
+
+void SheetWindowTest::addSeveral_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("added");
+    QTest::newRow("25") << QStringLiteral("25") << kOK << 20;
+    QTest::newRow("0") << QStringLiteral("0") << kOK << 0;
+    QTest::newRow("letter") << QStringLiteral("a") << kOK << 1;
+    QTest::newRow("3") << QStringLiteral("3") << kOK << 3;
+    QTest::newRow("Cancel") << QStringLiteral("7") << cancel() << 1;
+}
+
+void SheetWindowTest::addSeveral()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, button);
+    QFETCH(int, added);
+    fx->setCell(2, 1, QStringLiteral("A"));
+    fx->setCell(2, 2, QStringLiteral("B"));
+    sheet().setCurrent(2, 1);
+    QString caption;
+    QString initial;
+    fx->modals().answerNextModalWith([&](QWidget* w) {
+        caption = w->windowTitle();
+        auto* edit = w->findChild<QLineEdit*>();
+        initial = edit->text();
+        edit->setText(answer);
+        sp::uitest::clickButton(w, button);
+    });
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuInsRow10")));
+    QVERIFY(fx->modals().allAnswered());
+    QCOMPARE(caption, u8q(" 入 力"));
+    QCOMPARE(initial, QStringLiteral("1"));
+    QCOMPARE(sheet().rowCount(), 4 + added);
+    QCOMPARE(fx->cell(2, 1), QStringLiteral("A"));
+    QCOMPARE(fx->cell(2, 2 + added), QStringLiteral("B"));
+    QCOMPARE(fx->main().statusText(), u8q("競技者数： %1人").arg(3 + added));
+    QCOMPARE(QPoint(sheet().currentCol(), sheet().currentRow()), QPoint(2, 1));
+    QVERIFY(fx->state().Modified);
+}
+
+void SheetWindowTest::deleteTheOnlyCompetitor()
+{
+    sheet().setRowCount(2);
+    fx->setCell(2, 1, u8q("山田"));
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuDelRow")));
+    QCOMPARE(sheet().rowCount(), 2);
+    QCOMPARE(fx->cell(2, 1), QString());
+    QCOMPARE(fx->main().statusText(), u8q("競技者数： 1人"));
+    QVERIFY(fx->state().Modified);
+}
+
+void SheetWindowTest::cursorDirectionMarks()
+{
+    QAction* ltr = fx->action(QStringLiteral("mnuLeftToRight"));
+    QAction* utd = fx->action(QStringLiteral("mnuUpToDown"));
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuUpToDown")));
+    QVERIFY(!ltr->isChecked() && utd->isChecked());
+    QCOMPARE(fx->state().options.Houkou, 1);
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuUpToDown"))); // again: the mark stays
+    QVERIFY(!ltr->isChecked() && utd->isChecked());
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuLeftToRight")));
+    QVERIFY(ltr->isChecked() && !utd->isChecked());
+    QCOMPARE(fx->state().options.Houkou, 0);
+    QCOMPARE(fx->state().Modified, false);
+}
+
+void SheetWindowTest::fixedColumnsView()
+{
+    fx->pressEnter();
+    fx->state().Modified = false;
+    for (int c = 0; c < 7; ++c)
+        fx->setCell(c, 2, QStringLiteral("8"));
+    sheet().setCurrent(5, 3);
+    fx->grid().horizontalScrollBar()->setValue(fx->grid().horizontalScrollBar()->maximum());
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuFixedCols")));
+    QVERIFY(fx->action(QStringLiteral("mnuFixedCols"))->isChecked());
+    QCOMPARE(sheet().fixedCols(), 3);
+    QCOMPARE(QPoint(sheet().currentCol(), sheet().currentRow()), QPoint(3, 1));
+    QCOMPARE(fx->grid().horizontalScrollBar()->value(), 0);
+    sp::FrozenColumnsView& frozen = fx->grid().frozenView();
+    QVERIFY(frozen.isVisible());
+    int width = 0;
+    for (int c = 0; c < 3; ++c)
+        width += sheet().colWidth(c);
+    QCOMPARE(frozen.width(), width);
+    QVERIFY(!frozen.isColumnHidden(2));
+    QVERIFY(frozen.isColumnHidden(3));
+    // The fixed cells never become current: not by the keys, not by a right click.
+    QTest::keyClick(&fx->grid(), Qt::Key_Left);
+    QCOMPARE(sheet().currentCol(), 3);
+    QTest::mouseClick(frozen.viewport(), Qt::RightButton, {},
+                      frozen.visualRect(fx->grid().tableModel().indexOfCell(1, 2)).center());
+    QCOMPARE(QPoint(sheet().currentCol(), sheet().currentRow()), QPoint(3, 1));
+    sheet().setCurrent(4, 2);
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuClearRow")));
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(fx->cell(c, 2), QStringLiteral("8"));
+    for (int c = 3; c < 7; ++c)
+        QCOMPARE(fx->cell(c, 2), QString());
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuFixedCols")));
+    QVERIFY(!fx->action(QStringLiteral("mnuFixedCols"))->isChecked());
+    QCOMPARE(QPoint(sheet().currentCol(), sheet().currentRow()), QPoint(0, 1));
+    QVERIFY(!frozen.isVisible());
+    // New ends the view and takes the mark off.
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuFixedCols")));
+    QVERIFY(fx->newSheet(3));
+    QVERIFY(!fx->action(QStringLiteral("mnuFixedCols"))->isChecked());
+    QCOMPARE(sheet().fixedCols(), 0);
+}
+
+void SheetWindowTest::dragRowByFixedCell()
+{
+    fx->pressEnter();
+    fx->state().Modified = false;
+    for (int r = 1; r < 4; ++r)
+        fx->setCell(2, r, QString(QLatin1Char('A' + r - 1)));
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuFixedCols")));
+    sp::FrozenColumnsView& frozen = fx->grid().frozenView();
+    const auto& model = fx->grid().tableModel();
+    const QPoint from = frozen.visualRect(model.indexOfCell(1, 3)).center();
+    const QPoint to = frozen.visualRect(model.indexOfCell(1, 1)).center();
+    QTest::mousePress(frozen.viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(frozen.viewport(), to);
+    QTest::mouseRelease(frozen.viewport(), Qt::LeftButton, {}, to);
+    QCOMPARE(fx->cell(2, 1), QStringLiteral("C"));
+    QCOMPARE(fx->cell(2, 2), QStringLiteral("A"));
+    QCOMPARE(fx->cell(2, 3), QStringLiteral("B"));
+    QCOMPARE(fx->state().Modified, false);
+}
+
+QTEST_MAIN(SheetWindowTest)
+#include "SheetWindowTest.moc"
