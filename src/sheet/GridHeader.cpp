@@ -27,7 +27,10 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     opt.section = logicalIndex;
     opt.text.clear();
     opt.position = QStyleOptionHeader::Middle;
+    // The style's header drawing leaves the painter in a state of its own.
+    painter->save();
     style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    painter->restore();
     const TextTable& table = m_model.table();
     paintFixedPitchText(*painter, rect, table.cell(logicalIndex, 0), table.charWidth(),
                         palette().color(QPalette::ButtonText));

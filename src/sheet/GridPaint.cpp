@@ -14,7 +14,8 @@ void paintFixedPitchText(QPainter& painter, const QRect& cell, std::string_view 
     if (text.empty())
         return;
     painter.save();
-    painter.setClipRect(cell, Qt::IntersectClip);
+    // Intersecting with no clip set would clip everything away.
+    painter.setClipRect(cell, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     painter.setPen(color);
     const int baseline = cell.top() + 2 + QFontMetrics(painter.font()).ascent();
     int x = cell.left() + 2;

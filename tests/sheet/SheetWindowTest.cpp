@@ -68,6 +68,7 @@ class SheetWindowTest : public QObject {
     void nothingTypedWithoutASheet();
     void typedCharacterOutsideTheCodePage();
     void scoresAboveTwoHundredAreRed();
+    void headingsAreDrawn();
     void rightClickMakesTheCellCurrent();
     void copyEnablesPaste();
     void pasteRefusals_data();
@@ -330,6 +331,21 @@ void SheetWindowTest::scoresAboveTwoHundredAreRed()
     QVERIFY(redPixels(5) > 0);
     QCOMPARE(redPixels(3), 0);
     QCOMPARE(redPixels(6), 0);
+}
+
+void SheetWindowTest::headingsAreDrawn()
+{
+    QHeaderView* header = fx->grid().horizontalHeader();
+    const QImage image = header->viewport()->grab().toImage();
+    for (int col = 0; col < 7; ++col) {
+        const int left = header->sectionViewportPosition(col);
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = left; x < left + header->sectionSize(col) - 1; ++x)
+                if (qGray(image.pixel(x, y)) < 100)
+                    ++dark;
+        QVERIFY2(dark > 10, qPrintable(QString::number(col)));
+    }
 }
 
 void SheetWindowTest::rightClickMakesTheCellCurrent()
