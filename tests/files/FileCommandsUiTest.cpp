@@ -3,12 +3,15 @@
 #include "UiFixture.h"
 
 #include "app/Main.h"
+#include "files/MainFileCommands.h"
 #include "platform/Text.h"
+#include "results/Kojin.h"
 #include "sheet/Cp932.h"
 #include "sheet/SheetState.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -142,7 +145,13 @@ class FileCommandsUiTest : public QObject {
         QVERIFY(!f.state().Modified);
         QVERIFY(!f.action(QStringLiteral("mnuRewrite"))->isEnabled());
 
-        // Read it back over a modified sheet in the fixed-columns view: the discard question first.
+        // Both dialogs open where the last file was chosen.
+        QCOMPARE(files::OpenDialog1(f.main()).directory().absolutePath(), QDir(dir.path()).absolutePath());
+
+        // Read it back over a modified sheet in the fixed-columns view with the individual
+        // results shown: the discard question first.
+        QVERIFY(f.triggerAction(QStringLiteral("mnuKojinSeiseki")));
+        QVERIFY(f.main().frmKojin()->isVisible());
         QVERIFY(f.triggerAction(QStringLiteral("mnuFixedCols")));
         QCOMPARE(f.state().sheet.fixedCols(), 3);
         f.enterCell(3, 1, QStringLiteral("10"));
@@ -164,6 +173,7 @@ class FileCommandsUiTest : public QObject {
         QCOMPARE(f.state().sheet.fixedCols(), 0);
         QVERIFY(!f.action(QStringLiteral("mnuFixedCols"))->isChecked());
         QCOMPARE(f.main().statusText(), u8q("競技者数： 1人"));
+        QVERIFY(!f.main().frmKojin()->isVisible());
         QCOMPARE(f.main().windowTitle(), u8q(" ストライクパッド - taikai.csv"));
         QVERIFY(!f.state().Modified);
         QVERIFY(!f.action(QStringLiteral("mnuRewrite"))->isEnabled());
@@ -181,6 +191,7 @@ class FileCommandsUiTest : public QObject {
         QTemporaryDir dir;
         QVERIFY(f.newSheet(2));
         f.enterCell(0, 1, QStringLiteral("5"));
+        QVERIFY(f.triggerAction(QStringLiteral("mnuKojinSeiseki")));
         const QString title = f.main().windowTitle();
         const auto rows = f.state().sheet.rows();
         QFile one(dir.filePath(QStringLiteral("one.csv")));
@@ -207,6 +218,7 @@ class FileCommandsUiTest : public QObject {
             QCOMPARE(f.state().GameCount, 2);
             QVERIFY(f.state().Modified);
             QVERIFY(f.action(QStringLiteral("mnuWrite"))->isEnabled());
+            QVERIFY(f.main().frmKojin()->isVisible());
         }
         // A cancelled dialog changes nothing either.
         f.modals().clear();
