@@ -1,12 +1,17 @@
 #include "files/FileCommands.h"
+#include "sheet/CellEntry.h"
 #include "sheet/Cp932.h"
+#include "sheet/EditCommands.h"
 #include "sheet/Failure.h"
+#include "sheet/NewSheet.h"
+#include "sheet/TableUtils.h"
 
 #include "FilesTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 using namespace sp;
 using namespace sp::files;
@@ -299,4 +304,64 @@ TEST(SaveCommands, FailureKeepsOldFileNameAndModified)
         EXPECT_TRUE(w2.calls.empty());
     }
     EXPECT_EQ(TempDir::contents(old), "old\r\n");
+}
+
+TEST(SaveCommands, SheetsOfNewAndTheEditingCommandsReadBackTheSame)
+{
+    // Texts as typing (trimmed on Enter) or pasting (checked, taken whole) leave them.
+    const std::string texts[] = {
+        sjis("山田 太郎"), sjis("山田　太郎"), "O'Neil \"Jr\"", "a,b", " lead", "\t",
+        sjis("①髙～\\"),   sjis("ｶﾅ ｶﾅ"),      "180",           "-5",  "",      "\"\""};
+    std::mt19937 rng(41);
+    TempDir dir;
+    for (int round = 0; round < 40; ++round) {
+        const int g = gameCountOfItem(static_cast<int>(rng() % 4));
+        SheetState s;
+        buildNewSheet(s.sheet, g);
+        s.GameCount = g;
+        TextTable& t = s.sheet;
+        for (int op = 0; op < 30; ++op) {
+            t.setCurrent(static_cast<int>(rng() % static_cast<unsigned>(t.colCount())),
+                         static_cast<int>(rng() % static_cast<unsigned>(t.rowCount())));
+            const std::string& text = texts[rng() % std::size(texts)];
+            switch (rng() % 9) {
+            case 0:
+            case 1:
+            case 2:
+                t.setCell(t.currentCol(), t.currentRow(), TrimRightBlanks(text));
+                break;
+            case 3:
+                if (const PasteCheck paste = checkPaste(text, t.currentCol()); paste.accepted)
+                    t.setCell(t.currentCol(), t.currentRow(), paste.text);
+                break;
+            case 4:
+                insertBelowCurrent(t, competitorsToAdd(std::to_string(rng() % 4)));
+                break;
+            case 5:
+                deleteCurrentRow(t);
+                break;
+            case 6:
+                rng() % 2 ? clearCurrentRow(t) : clearCurrentCol(t);
+                break;
+            case 7:
+                rng() % 4 ? clearCurrentCell(t) : clearAllCells(t);
+                break;
+            case 8:
+                t.setFixedCols(t.fixedCols() ? 0 : 3);
+                break;
+            }
+        }
+        FakeWindow w;
+        w.savePath = dir.path("round.csv");
+        saveAs(s, w);
+        SheetState back;
+        FakeWindow w2;
+        w2.openPath = w.savePath;
+        readScoreFile(back, w2);
+        std::vector<Row> expected = t.rows();
+        expected[0][1] = sjis(" 所　属");
+        expected[0][2] = sjis(" 　氏　名");
+        ASSERT_EQ(back.sheet.rows(), expected) << "round " << round;
+        EXPECT_EQ(back.GameCount, g);
+    }
 }

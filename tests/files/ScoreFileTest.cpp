@@ -1,5 +1,6 @@
 #include "files/ScoreFile.h"
 #include "sheet/Cp932.h"
+#include "sheet/NewSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,6 @@ using namespace sp::files;
 using namespace std::string_literals;
 
 namespace {
-
-// The headings New writes for g games.
-Row newHeadings(int g)
-{
-    Row h = {sjis("ﾚｰﾝ#"), sjis(" 所　属 "), sjis(" 　氏　名　"), sjis("ﾊﾝﾃﾞｨ")};
-    for (int k = 1; k <= g; ++k)
-        h.push_back(" " + std::to_string(k) + sjis("Ｇ "));
-    return h;
-}
 
 TextTable sheetOf(const std::vector<Row>& rows)
 {
@@ -41,7 +33,7 @@ TEST(ScoreFileWrite, BytesOfExamples)
         std::vector<Row> rows;
         std::string bytes;
     };
-    const Row h3 = newHeadings(3);
+    const Row h3 = newSheetHeadings(3);
     const Case cases[] = {
         {"new three-game sheet: columns 1, 2, 4, 5, 6 quoted, 0 and 3 not; the empty row is six commas",
          {h3, Row(7)},
@@ -112,7 +104,7 @@ TEST(ScoreFileRead, LinesAndItemsOfExamples)
 TEST(ScoreFileRoundTrip, NewSheetsReadBackCellForCell)
 {
     for (int g : {2, 3, 4, 6}) {
-        std::vector<Row> rows = {newHeadings(g), Row(static_cast<std::size_t>(g) + 4)};
+        std::vector<Row> rows = {newSheetHeadings(g), Row(static_cast<std::size_t>(g) + 4)};
         Row full = {"3", sjis("ストライク倶楽部"), sjis("高橋　一郎"), "-12"};
         for (int k = 0; k < g; ++k)
             full.push_back(std::to_string(150 + k));
