@@ -1,0 +1,158 @@
+// Enter on a cell and the drawing of one cell on a 100,000-competitor sheet: the cost must
+// not grow with the row count, so each is timed near the top and near the bottom. First the
+// plain command logic, then through the real main window (offscreen).
+#include "UiFixture.h"
+
+#include "app/Main.h"
+#include "sheet/CellEntry.h"
+#include "sheet/Cp932.h"
+#include "sheet/NewSheet.h"
+#include "sheet/StringGrid.h"
+#include "sheet/TextTableModel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+
+#include <memory>
+
+using namespace sp;
+
+namespace {
+
+constexpr int kCompetitors = 100000;
+
+void fill(TextTable& t)
+{
+    t.setRowCount(kCompetitors + 1);
+    const std::string club = sjis("ストライク倶楽部");
+    const std::string name = sjis("山田　太郎");
+    for (int r = 1; r <= kCompetitors; ++r) {
+        auto& row = t.rows()[static_cast<std::size_t>(r)];
+        row[0] = std::to_string(r % 40 + 1);
+        row[1] = club + std::to_string(r % 500);
+        row[2] = name + std::to_string(r);
+        row[3] = std::to_string((r % 20) * 6);
+        for (std::size_t g = 4; g < row.size(); ++g)
+            row[g] = std::to_string(100 + (r * 7 + static_cast<int>(g) * 13) % 201);
+    }
+}
+
+class SilentUi final : public EntryUi {
+  public:
+    void sheetChanged() override {}
+    void enableMenusAfterEnter() override {}
+    void information(const std::string&) override {}
+    bool askYesNo(const std::string&) override { return true; }
+    void error(const std::string&) override {}
+};
+
+SheetState& coreSheet()
+{
+    static SheetState* s = [] {
+        auto* state = new SheetState;
+        state->GameCount = 6;
+        buildNewSheet(state->sheet, 6);
+        state->sheet.beginReset();
+        fill(state->sheet);
+        state->sheet.endReset();
+        return state;
+    }();
+    return *s;
+}
+
+// Enter on a game cell of row r (a valid score, so no box opens): trim, check, move on.
+void BM_CommitEnter(benchmark::State& st)
+{
+    SheetState& s = coreSheet();
+    SilentUi ui;
+    const int row = static_cast<int>(st.range(0));
+    for (auto _ : st) {
+        s.sheet.setCurrent(5, row);
+        s.sheet.setCell(5, row, "187 ");
+        benchmark::DoNotOptimize(commitEnter(s, ui));
+    }
+}
+BENCHMARK(BM_CommitEnter)->Arg(10)->Arg(kCompetitors - 10);
+
+void BM_CellDrawingText(benchmark::State& st)
+{
+    const SheetState& s = coreSheet();
+    const int row = static_cast<int>(st.range(0));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(sheetCellDrawing(s.sheet, 6, row));
+}
+BENCHMARK(BM_CellDrawingText)->Arg(10)->Arg(kCompetitors - 10);
+
+uitest::MainWindowFixture& window()
+{
+    static uitest::MainWindowFixture* f = [] {
+        auto* fx = new uitest::MainWindowFixture;
+        if (!fx->newSheet(6))
+            std::abort();
+        TextTable& t = fx->state().sheet;
+        t.beginReset();
+        fill(t);
+        t.endReset();
+        fx->main().updateCompetitorCount();
+        fx->main().resize(900, 600);
+        QApplication::processEvents();
+        return fx;
+    }();
+    return *f;
+}
+
+// The Enter key pressed on the grid of the main window: the key handler, SheetChanged, the
+// menus, the checks, the model's change signal and the cursor move with its scrolling.
+void BM_WindowEnter(benchmark::State& st)
+{
+    uitest::MainWindowFixture& f = window();
+    TextTable& t = f.state().sheet;
+    const int row = static_cast<int>(st.range(0));
+    for (auto _ : st) {
+        t.setCurrent(4, row);
+        t.setCell(4, row, "203");
+        QChar key(13);
+        f.main().StringGrid1KeyPress(key);
+        QApplication::processEvents();
+    }
+    if (t.currentCol() != 5)
+        st.SkipWithError("the cursor did not move");
+}
+BENCHMARK(BM_WindowEnter)->Arg(10)->Arg(kCompetitors - 10)->Unit(benchmark::kMicrosecond);
+
+// One cell painted by the grid's delegate, as the view paints it.
+void BM_WindowDrawCell(benchmark::State& st)
+{
+    uitest::MainWindowFixture& f = window();
+    StringGrid& grid = f.grid();
+    const QModelIndex index = grid.tableModel().indexOfCell(6, static_cast<int>(st.range(0)));
+    QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
+    QStyleOptionViewItem option;
+    option.initFrom(grid.viewport());
+    option.font = grid.font();
+    option.rect = QRect(0, 0, grid.columnWidth(6), 20);
+    for (auto _ : st) {
+        QPainter painter(&image);
+        grid.itemDelegate()->paint(&painter, option, index);
+    }
+}
+BENCHMARK(BM_WindowDrawCell)->Arg(10)->Arg(kCompetitors - 10)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
