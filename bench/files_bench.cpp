@@ -85,6 +85,19 @@ void BM_FindLineEndsMemchr(benchmark::State& state)
 }
 BENCHMARK(BM_FindLineEndsMemchr)->Unit(benchmark::kMillisecond);
 
+// The floor any reader into the sheet's cells meets: building (and freeing) the same rows of
+// the same cells by copying them, without looking at a byte.
+void BM_CopyReadRows(benchmark::State& state)
+{
+    const std::vector<Row> lines = parseScoreFile(fileBytes());
+    for (auto _ : state) {
+        std::vector<Row> copy = lines;
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fileBytes().size()));
+}
+BENCHMARK(BM_CopyReadRows)->Unit(benchmark::kMillisecond);
+
 struct QuietWindow : FileWindow {
     std::string path;
     bool confirmDiscard() override { return true; }
