@@ -384,6 +384,8 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    // The program ends with its main window, even while a result window is still shown.
+    QCoreApplication::quit();
 }
 
 void TfrmMain::mnuFixedColsClick()

@@ -69,6 +69,7 @@ class SheetWindowTest : public QObject {
     void typedCharacterOutsideTheCodePage();
     void scoresAboveTwoHundredAreRed();
     void headingsAreDrawn();
+    void columnsResizeFromTheHeadingAndRangesSelect();
     void rightClickMakesTheCellCurrent();
     void copyEnablesPaste();
     void pasteRefusals_data();
@@ -346,6 +347,24 @@ void SheetWindowTest::headingsAreDrawn()
                     ++dark;
         QVERIFY2(dark > 10, qPrintable(QString::number(col)));
     }
+}
+
+void SheetWindowTest::columnsResizeFromTheHeadingAndRangesSelect()
+{
+    QHeaderView* header = fx->grid().horizontalHeader();
+    QCOMPARE(header->sectionResizeMode(2), QHeaderView::Interactive);
+    header->resizeSection(2, 150); // what dragging the border does
+    QCOMPARE(sheet().colWidth(2), 150);
+    sheet().setColWidth(4, 33); // and the other way round
+    QCOMPARE(fx->grid().columnWidth(4), 33);
+    QCOMPARE(fx->grid().selectionMode(), QAbstractItemView::ContiguousSelection);
+    const auto& model = fx->grid().tableModel();
+    QTest::mousePress(fx->grid().viewport(), Qt::LeftButton, {}, cellRect(3, 1).center());
+    QTest::mouseMove(fx->grid().viewport(), cellRect(5, 3).center());
+    QTest::mouseRelease(fx->grid().viewport(), Qt::LeftButton, {}, cellRect(5, 3).center());
+    const QModelIndexList selected = fx->grid().selectionModel()->selectedIndexes();
+    QCOMPARE(selected.size(), 9);
+    QVERIFY(selected.contains(model.indexOfCell(4, 2)));
 }
 
 void SheetWindowTest::rightClickMakesTheCellCurrent()
