@@ -3,6 +3,7 @@
 #include "components/NewCtrls.h"
 #include "printing/PrintCommands.h"
 #include "results/ResultGrid.h"
+#include "settings/Store.h"
 
 namespace sp {
 
@@ -26,7 +27,8 @@ TfrmDantai::~TfrmDantai()
 
 void TfrmDantai::FormCreate()
 {
-    WinPlace3->RestorePlacement();
+    // A stored placement of the wrong type is shown; the window's creation goes on.
+    store::carryOn(this, [this] { WinPlace3->RestorePlacement(); });
     writeDantaiHeadings(m_table);
 }
 

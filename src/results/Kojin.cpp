@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "printing/PrintCommands.h"
 #include "results/ResultGrid.h"
+#include "settings/Store.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -48,7 +49,8 @@ TfrmKojin::~TfrmKojin()
 
 void TfrmKojin::FormCreate()
 {
-    WinPlace2->RestorePlacement();
+    // A stored placement of the wrong type is shown; the window's creation goes on.
+    store::carryOn(this, [this] { WinPlace2->RestorePlacement(); });
 }
 
 void TfrmKojin::FormDestroy()
