@@ -78,23 +78,21 @@ void TextTable::setFixedRows(int count)
 {
     if (count >= rowCount())
         throw Failure(sjis("固定行の数は行数より小さくなければなりません"));
-    beginReset();
-    m_fixedRows = std::max(count, 0);
-    m_curCol = m_fixedCols;
-    m_curRow = m_fixedRows;
-    endReset();
-    if (m_listener) {
-        m_listener->fixedChanged();
-        m_listener->currentChanged();
-    }
+    setFixed(std::max(count, 0), m_fixedCols);
 }
 
 void TextTable::setFixedCols(int count)
 {
     if (count >= m_cols)
         throw Failure(sjis("固定列の数は列数より小さくなければなりません"));
+    setFixed(m_fixedRows, std::max(count, 0));
+}
+
+void TextTable::setFixed(int rows, int cols)
+{
     beginReset();
-    m_fixedCols = std::max(count, 0);
+    m_fixedRows = rows;
+    m_fixedCols = cols;
     m_curCol = m_fixedCols;
     m_curRow = m_fixedRows;
     endReset();

@@ -81,6 +81,8 @@ public:
 
 private:
     void clampCurrent();
+    // Sets both fixed counts and makes the first free cell current.
+    void setFixed(int rows, int cols);
     void resizeRows(int rows);
     void resizeCols(int cols);
 
