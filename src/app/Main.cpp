@@ -95,6 +95,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         QTimer::singleShot(
             0, this, [this, message] { dialogs::message(this, Kind::Information, message, Buttons::Ok); });
     });
+    // Typed text is in the sheet before Enter: a shown result window would no longer belong
+    // to it. Modified waits for Enter.
+    StringGrid1->setCellEditedHandler([this] { hideResultWindows(); });
     connect(StringGrid1, &StringGrid::contextMenuWanted, this, &TfrmMain::showPopupMenu);
 
     StatusBar1 = new QStatusBar(this);

@@ -98,6 +98,7 @@ void GridDelegate::editorTextEdited(QWidget* editor)
         refusal = toQString(lineBreakMessage());
     if (refusal.isEmpty()) {
         emit commitData(editor);
+        m_grid.cellEdited();
         return;
     }
     // Back to the cell's text, which holds every accepted change.

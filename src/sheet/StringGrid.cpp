@@ -153,6 +153,12 @@ void StringGrid::refuseText(const QString& message)
         m_refusal(message);
 }
 
+void StringGrid::cellEdited()
+{
+    if (m_cellEdited)
+        m_cellEdited();
+}
+
 CellDrawing StringGrid::drawing(int col, int row) const
 {
     if (m_drawCell)
@@ -162,8 +168,11 @@ CellDrawing StringGrid::drawing(int col, int row) const
 
 QLineEdit* StringGrid::cellEditor() const
 {
-    return qobject_cast<QLineEdit*>(indexWidget(currentIndex()) ? indexWidget(currentIndex())
-                                                                : viewport()->findChild<QLineEdit*>());
+    // A closed editor is hidden at once and deleted later: skip those.
+    for (QLineEdit* editor : viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+        if (!editor->isHidden())
+            return editor;
+    return nullptr;
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event)

@@ -47,6 +47,8 @@ class StringGrid : public QTableView {
     // Where a text refused by the cell editor is reported (a character the code page cannot
     // hold, a line break).
     void setRefusalHandler(std::function<void(const QString&)> handler) { m_refusal = std::move(handler); }
+    // Called after the cell editor wrote a change into the cell (typing, before any Enter).
+    void setCellEditedHandler(std::function<void()> handler) { m_cellEdited = std::move(handler); }
     // Whether the cells can be edited at all now.
     void setEditingAllowed(std::function<bool()> allowed) { m_editingAllowed = std::move(allowed); }
 
@@ -61,6 +63,7 @@ class StringGrid : public QTableView {
     CellDrawing drawing(int col, int row) const;
     bool passKey(QChar& key);
     void refuseText(const QString& message);
+    void cellEdited();
     void scrollHome();
     // True while a key typed on the grid is passed on to the editor it opens.
     bool isForwardingKey() const { return m_forwardingKey; }
@@ -95,6 +98,7 @@ class StringGrid : public QTableView {
     DrawCellHandler m_drawCell;
     MouseDownHandler m_mouseDown;
     std::function<void(const QString&)> m_refusal;
+    std::function<void()> m_cellEdited;
     std::function<bool()> m_editingAllowed;
     bool m_syncing = false;
     bool m_forwardingKey = false;

@@ -4,6 +4,7 @@
 #include "UiFixture.h"
 #include "app/Main.h"
 #include "platform/Text.h"
+#include "results/Dantai.h"
 #include "results/Kojin.h"
 #include "sheet/Cp932.h"
 #include "sheet/FrozenColumnsView.h"
@@ -61,6 +62,7 @@ class SheetWindowTest : public QObject {
     void handicapQuestion_data();
     void handicapQuestion();
     void enterOnUnchangedCell();
+    void typingHidesResultsButLeavesModified();
     void enterEnablesRewriteOnlyWithAFileName();
     void cursorAtTheEnds_data();
     void cursorAtTheEnds();
@@ -218,6 +220,21 @@ void SheetWindowTest::enterOnUnchangedCell()
          {"mnuWrite", "mnuHyouji", "mnuSeiseki", "mnuProof", "mnuKojinPrint", "mnuDantaiPrint"})
         QVERIFY2(fx->action(QString::fromLatin1(name))->isEnabled(), name);
     QVERIFY(!fx->action(QStringLiteral("mnuRewrite"))->isEnabled()); // no file name after New
+}
+
+void SheetWindowTest::typingHidesResultsButLeavesModified()
+{
+    fx->main().frmKojin()->show();
+    fx->main().frmDantai()->show();
+    sheet().setCurrent(4, 2);
+    fx->typeText(QStringLiteral("18"));
+    QCOMPARE(fx->cell(4, 2), QStringLiteral("18")); // written at once, not yet checked
+    QVERIFY(!fx->main().frmKojin()->isVisible());
+    QVERIFY(!fx->main().frmDantai()->isVisible());
+    QCOMPARE(fx->state().Modified, false);
+    QTest::keyClick(fx->keyTarget(), Qt::Key_Down); // left without Enter: kept as typed
+    QCOMPARE(fx->cell(4, 2), QStringLiteral("18"));
+    QCOMPARE(fx->state().Modified, false);
 }
 
 void SheetWindowTest::enterEnablesRewriteOnlyWithAFileName()
