@@ -394,8 +394,9 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 void TfrmMain::mnuFixedColsClick()
 {
     runCommand([this] {
-        // The action has flipped its mark; it stays flipped only when the grid takes the view.
-        const bool on = mnuFixedCols->isChecked();
+        // The mark follows the view: it moves only when the grid takes the new fixed count
+        // (a triggered action has already flipped it, a direct call has not).
+        const bool on = m_state.sheet.fixedCols() == 0;
         mnuFixedCols->setChecked(!on);
         m_state.sheet.setFixedCols(on ? 3 : 0);
         mnuFixedCols->setChecked(on);
