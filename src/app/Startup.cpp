@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/Ver.h"
+#include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Help.h"
 #include "platform/Text.h"
@@ -13,8 +14,8 @@ namespace sp {
 void setUpApplication(QApplication& app)
 {
     // The title stays off applicationDisplayName, which the platform would append to every
-    // window caption; the error box and the task bar entry use it as the program's name.
-    app.setProperty("applicationTitle", u8q("ストライクパッド"));
+    // window caption.
+    dialogs::setApplicationTitle(u8q("ストライクパッド"));
     help::setHelpFile(QStringLiteral("Strikepad.hlp"));
     fonts::installSubstitutions();
     loadQtJapanese(app);

@@ -74,12 +74,30 @@ Answer message(QWidget* parent, Kind kind, const QString& text, Buttons buttons)
     return Answer::Ok;
 }
 
+namespace {
+QString& titleStore()
+{
+    static QString title = u8q("ストライクパッド");
+    return title;
+}
+} // namespace
+
+void setApplicationTitle(const QString& title)
+{
+    titleStore() = title;
+}
+
+QString applicationTitle()
+{
+    return titleStore();
+}
+
 void errorBox(QWidget* parent, const std::string& message)
 {
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setIcon(QMessageBox::Critical);
-    box.setWindowTitle(u8q("ストライクパッド"));
+    box.setWindowTitle(applicationTitle());
     box.setText(toQString(errorBoxText(message)));
     QPushButton* ok = box.addButton(u8q("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);

@@ -17,8 +17,12 @@ enum class Answer { Ok, Cancel, Yes, No };
 // Enter answers OK (else Yes); Esc answers Cancel (else No, else OK).
 Answer message(QWidget* parent, Kind kind, const QString& text, Buttons buttons);
 
-// The error box of a failure: the message with the period rule, the application title
-// "ストライクパッド" as caption, error icon, OK. message is code page 932.
+// The application title: the caption of the error box. Start-up sets "ストライクパッド".
+void setApplicationTitle(const QString& title);
+QString applicationTitle();
+
+// The error box of a failure: the message with the period rule, the application title as
+// caption, error icon, OK. message is code page 932.
 void errorBox(QWidget* parent, const std::string& message);
 
 // The input box: caption, prompt, one edit field holding initial (selected, up to 255
