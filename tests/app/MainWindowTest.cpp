@@ -60,6 +60,7 @@ class MainWindowTest : public QObject {
     void newSheet_data();
     void newSheet();
     void newSheetForgetsTheOldContents();
+    void newCancelledInGameCountDialog_data();
     void newCancelledInGameCountDialog();
     void newClosedByCloseBoxKeepsGameCount();
     void gameCountDialogPreselects_data();
@@ -241,10 +242,21 @@ void MainWindowTest::newSheetForgetsTheOldContents()
             QCOMPARE(fx->state().sheet.cell(c, r), std::string());
 }
 
+void MainWindowTest::newCancelledInGameCountDialog_data()
+{
+    QTest::addColumn<bool>("byEsc");
+    QTest::newRow("Cancel button") << false;
+    QTest::newRow("Esc") << true;
+}
+
 void MainWindowTest::newCancelledInGameCountDialog()
 {
+    QFETCH(bool, byEsc);
     QVERIFY(fx->newSheet(3));
-    fx->modals().answerNextModal(u8q("ｷｬﾝｾﾙ"));
+    if (byEsc)
+        fx->modals().answerNextModalWith([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    else
+        fx->modals().answerNextModal(u8q("ｷｬﾝｾﾙ"));
     QVERIFY(fx->triggerAction(QStringLiteral("mnuShinki")));
     QVERIFY(fx->modals().allAnswered());
     const sp::TextTable& t = fx->state().sheet;
