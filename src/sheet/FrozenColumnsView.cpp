@@ -7,7 +7,10 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace sp {
 
@@ -84,9 +87,31 @@ void FrozenColumnsView::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
+int FrozenColumnsView::dropRowAt(int y) const
+{
+    const int row = rowAt(y);
+    if (row >= 0)
+        return row;
+    return y < 0 ? rowAt(0) : model()->rowCount() - 1;
+}
+
 void FrozenColumnsView::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
+    if (m_dragRow < 0)
+        return;
+    const int y = event->position().toPoint().y();
+    // Past the top or bottom edge the sheet scrolls on, a row at a time.
+    QScrollBar* bar = m_grid.verticalScrollBar();
+    if (y < 0)
+        bar->setValue(bar->value() - 1);
+    else if (y > viewport()->height())
+        bar->setValue(bar->value() + 1);
+    const int drop = dropRowAt(std::clamp(y, 0, viewport()->height() - 1));
+    if (drop != m_dropRow) {
+        m_dropRow = drop;
+        viewport()->update();
+    }
 }
 
 void FrozenColumnsView::mouseReleaseEvent(QMouseEvent* event)
@@ -96,15 +121,27 @@ void FrozenColumnsView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     viewport()->unsetCursor();
-    const int y = event->position().toPoint().y();
-    int to = rowAt(y);
-    if (to < 0)
-        to = y < 0 ? rowAt(0) : model()->rowCount() - 1;
+    const int to = dropRowAt(event->position().toPoint().y());
     const int from = m_dragRow;
     m_dragRow = -1;
+    m_dropRow = -1;
+    viewport()->update();
     if (to >= 0 && to != from)
         emit rowDragged(from, to);
     event->accept();
+}
+
+void FrozenColumnsView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (m_dragRow < 0 || m_dropRow < 0 || m_dropRow == m_dragRow)
+        return;
+    // Where the dragged row will stand: above the row it is dropped on when moving up,
+    // below it when moving down.
+    const QRect r = visualRect(model()->index(m_dropRow, 0));
+    const int y = m_dropRow < m_dragRow ? r.top() : r.bottom();
+    QPainter painter(viewport());
+    painter.fillRect(QRect(0, y - 1, viewport()->width(), 3), palette().color(QPalette::Highlight));
 }
 
 } // namespace sp

@@ -25,11 +25,15 @@ class FrozenColumnsView final : public QTableView {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
+    int dropRowAt(int y) const;
+
     StringGrid& m_grid;
     int m_count = 0;
     int m_dragRow = -1;
+    int m_dropRow = -1;
 };
 
 } // namespace sp

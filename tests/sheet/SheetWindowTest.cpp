@@ -627,6 +627,13 @@ void SheetWindowTest::dragRowByFixedCell()
     QCOMPARE(fx->cell(2, 1), QStringLiteral("C"));
     QCOMPARE(fx->cell(2, 2), QStringLiteral("A"));
     QCOMPARE(fx->cell(2, 3), QStringLiteral("B"));
+    // And down again: the first row to the last.
+    QTest::mousePress(frozen.viewport(), Qt::LeftButton, {}, to);
+    QTest::mouseMove(frozen.viewport(), from);
+    QTest::mouseRelease(frozen.viewport(), Qt::LeftButton, {}, from);
+    QCOMPARE(fx->cell(2, 1), QStringLiteral("A"));
+    QCOMPARE(fx->cell(2, 2), QStringLiteral("B"));
+    QCOMPARE(fx->cell(2, 3), QStringLiteral("C"));
     QCOMPARE(fx->state().Modified, false);
 }
 
