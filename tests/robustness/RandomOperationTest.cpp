@@ -1,0 +1,342 @@
+// Drives the real main window through long random sequences of user operations (fixed seeds,
+// so a failure repeats) and checks after every step what must always hold.
+#include "UiFixture.h"
+
+#include "app/Main.h"
+#include "files/ScoreFile.h"
+#include "platform/Printer.h"
+#include "platform/Text.h"
+#include "results/Dantai.h"
+#include "results/DantaiResults.h"
+#include "results/Kojin.h"
+#include "results/KojinResults.h"
+#include "sheet/StringGrid.h"
+#include "sheet/TableUtils.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include <random>
+
+using namespace sp;
+
+namespace {
+
+const char* const kMenuActions[] = {
+    "mnuShinki", "mnuRead", "mnuRewrite", "mnuWrite", "mnuFixedCols", "mnuKojinSeiseki",
+    "mnuDantaiSeiseki", "mnuPrinterSetup", "mnuProof", "mnuKojinPrint", "mnuDantaiPrint",
+    "mnuSettei", "mnuVersion",
+};
+const char* const kContextActions[] = {
+    "mnuCopyCell", "mnuPasteCell", "mnuClearCell", "mnuClearRow", "mnuClearCol", "mnuClearAll",
+    "mnuInsRow", "mnuInsRow10", "mnuDelRow", "mnuLeftToRight", "mnuUpToDown",
+};
+
+class Run {
+  public:
+    Run(std::uint32_t seed, const QString& folder) : m_rng(seed), m_folder(folder) {}
+
+    uitest::MainWindowFixture f;
+
+    void step(int index);
+
+    // How often each invariant that needs a particular state was checked.
+    int savesChecked = 0;
+    int readsChecked = 0;
+    int resultsChecked = 0;
+
+  private:
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
+    bool chance(double p) { return std::bernoulli_distribution(p)(m_rng); }
+    QString randomText();
+    QString randomPath();
+    void answerRandomly(QWidget* modal);
+    void topUpAnswers();
+    void checkInvariants(const QString& op);
+    void checkFileMatchesSheet(const QString& op, bool afterRead);
+    void checkResults(const QString& op);
+
+    std::mt19937 m_rng;
+    QString m_folder;
+    int m_queued = 0;
+    bool m_fileAccepted = false;
+    bool m_modifiedBefore = false;
+    QString m_lastOp;
+};
+
+QString Run::randomText()
+{
+    static const char* const samples[] = {
+        "0", "7", "150", "199", "200", "299", "300", "301", "-5", "+12", "$1F", "$FFFFFFFF", "1.5", "1,000",
+        "１２３", "abc", "山田　太郎", "鈴木 一郎", "髙橋", "①", "ﾚｰﾝ#", " ", "　", "  42  ", "\"q,\"", "*",
+        "A", "A ", "2147483648", "-2147483648", "0x10", "10", "9", "-6", "45", "450", "",
+    };
+    const int kind = pick(10);
+    if (kind == 0) {
+        QString s;
+        const int n = 50 + pick(400);
+        for (int i = 0; i < n; ++i)
+            s += QChar(i % 3 == 0 ? u'名' : u'x');
+        return s;
+    }
+    if (kind == 1)
+        return QString::number(pick(320) - 10);
+    return QString::fromUtf8(samples[pick(static_cast<int>(std::size(samples)))]);
+}
+
+QString Run::randomPath()
+{
+    static const char* const names[] = {"a.csv", "b.csv", "c", "missing.csv", "sub", "日本語.csv"};
+    const QString name = QString::fromUtf8(names[pick(static_cast<int>(std::size(names)))]);
+    return m_folder + QLatin1Char('/') + name;
+}
+
+// Answers whatever modal window is open: file dialogs get a path in the test folder or a
+// cancel, every other window a random button, after random input where it has fields.
+void Run::answerRandomly(QWidget* modal)
+{
+    --m_queued;
+    if (auto* fd = qobject_cast<QFileDialog*>(modal)) {
+        if (chance(0.2)) {
+            m_fileAccepted = false;
+            fd->reject();
+            return;
+        }
+        const QString path = randomPath();
+        m_fileAccepted = !QFileInfo(path).isDir(); // a folder is opened, not chosen
+        if (qEnvironmentVariableIsSet("STRIKEPAD_RANDOM_TRACE"))
+            qInfo("file dialog: %s", qPrintable(path));
+        fd->selectFile(path);
+        if (auto* nameEdit = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            nameEdit->setText(path); // the folder loads asynchronously; the typed name decides
+        // Queued, so that a box the dialog or the command opens next is answered too.
+        QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
+        return;
+    }
+    for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
+        if (edit->isVisible() && chance(0.7))
+            edit->setText(chance(0.5) ? QString::number(pick(40) - 5) : randomText());
+    for (QCheckBox* box : modal->findChildren<QCheckBox*>())
+        if (box->isVisible() && box->isEnabled() && chance(0.3))
+            box->click();
+    const auto radios = modal->findChildren<QRadioButton*>();
+    if (!radios.isEmpty() && chance(0.5))
+        radios[pick(static_cast<int>(radios.size()))]->click();
+    QList<QPushButton*> buttons;
+    for (QPushButton* b : modal->findChildren<QPushButton*>())
+        if (b->isVisible() && b->isEnabled())
+            buttons << b;
+    if (buttons.isEmpty() || chance(0.05)) {
+        QTimer::singleShot(0, modal, [modal] { modal->close(); });
+        return;
+    }
+    // Clicked from the event loop, so that a box the click opens is answered too.
+    QPushButton* button = buttons[pick(static_cast<int>(buttons.size()))];
+    QTimer::singleShot(0, button, [button] { button->click(); });
+}
+
+void Run::topUpAnswers()
+{
+    while (m_queued < 8) {
+        ++m_queued;
+        f.modals().answerNextModalWith([this](QWidget* w) { answerRandomly(w); });
+    }
+}
+
+void Run::step(int index)
+{
+    topUpAnswers();
+    f.modals().clear();
+    m_fileAccepted = false;
+    m_modifiedBefore = f.state().Modified;
+    TfrmMain& main = f.main();
+    StringGrid& grid = f.grid();
+    QString op;
+    const int kind = pick(100);
+    if (kind < 30) {
+        op = QStringLiteral("menu");
+        const char* name = kMenuActions[pick(static_cast<int>(std::size(kMenuActions)))];
+        if (!chance(0.3) && (qstrcmp(name, "mnuProof") == 0 || qstrcmp(name, "mnuKojinPrint") == 0 ||
+                             qstrcmp(name, "mnuDantaiPrint") == 0))
+            name = "mnuKojinSeiseki"; // printing is slower: keep it to a few steps
+        op = QString::fromLatin1(name);
+        if (QAction* a = f.action(op); a && a->isEnabled())
+            a->trigger();
+    } else if (kind < 60) {
+        op = QStringLiteral("enter");
+        f.typeText(randomText());
+        f.pressEnter();
+    } else if (kind < 72) {
+        op = QStringLiteral("arrow");
+        static const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+        QTest::keyClick(f.keyTarget(), keys[pick(4)]);
+    } else if (kind < 95) {
+        // A right click on a random cell, then a context menu command.
+        const int col = pick(grid.table().colCount() + 1);
+        const int row = pick(grid.table().rowCount() + 1);
+        const QModelIndex idx = grid.model()->index(std::max(row - grid.table().fixedRows(), 0), col);
+        const QPoint pos = grid.visualRect(idx).center() + grid.viewport()->pos();
+        main.StringGrid1MouseDown(Qt::RightButton, {}, pos);
+        main.PopupMenu1Popup();
+        if (chance(0.1))
+            QApplication::clipboard()->setText(randomText());
+        op = QString::fromLatin1(kContextActions[pick(static_cast<int>(std::size(kContextActions)))]);
+        if (QAction* a = f.action(op); a && a->isEnabled())
+            a->trigger();
+    } else {
+        op = QStringLiteral("type");
+        f.typeText(randomText()); // left in the editor, no Enter
+    }
+    QCoreApplication::processEvents();
+    m_lastOp = QStringLiteral("step %1 (%2)").arg(index).arg(op);
+    if (qEnvironmentVariableIsSet("STRIKEPAD_RANDOM_TRACE")) {
+        QStringList modals;
+        for (const auto& seen : f.modals().seen())
+            modals << seen.objectName + QLatin1Char(':') + seen.title + QLatin1Char(':') + seen.text;
+        qInfo("%s %s", qPrintable(m_lastOp), qPrintable(modals.join(QLatin1String(" | "))));
+    }
+    checkInvariants(op);
+}
+
+void Run::checkInvariants(const QString& op)
+{
+    SheetState& s = f.state();
+    const TextTable& t = s.sheet;
+    QVERIFY2(t.fixedRows() < t.rowCount(), qPrintable(m_lastOp));
+    QVERIFY2(t.fixedCols() < t.colCount(), qPrintable(m_lastOp));
+    if (t.fixedRows() == 1) {
+        QCOMPARE_EQ(f.main().statusText(), toQString(competitorCountText(t.rowCount())));
+    }
+    bool errorShown = false;
+    for (const auto& seen : f.modals().seen())
+        errorShown |= seen.objectName == QLatin1String("ErrorBox");
+    if (op == QLatin1String("enter") && s.GameCount != 0)
+        QVERIFY2(s.Modified, qPrintable(m_lastOp));
+    if (op == QLatin1String("mnuClearCell") || op == QLatin1String("mnuClearRow") ||
+        op == QLatin1String("mnuClearCol") || op == QLatin1String("mnuClearAll") ||
+        op == QLatin1String("mnuInsRow") || op == QLatin1String("mnuInsRow10") || op == QLatin1String("mnuDelRow"))
+        QVERIFY2(s.Modified, qPrintable(m_lastOp));
+    if ((op == QLatin1String("mnuWrite") || op == QLatin1String("mnuRewrite")) && m_modifiedBefore && !s.Modified) {
+        checkFileMatchesSheet(op, false);
+        ++savesChecked;
+    }
+    if (op == QLatin1String("mnuRead") && m_fileAccepted && !errorShown) {
+        QVERIFY2(!s.Modified, qPrintable(m_lastOp));
+        checkFileMatchesSheet(op, true);
+        ++readsChecked;
+    }
+    checkResults(op);
+}
+
+// The file named CurrentFileName holds the sheet: each line the row's cells (a final empty
+// cell gives no item), apart from the two headings that Read rewrites.
+void Run::checkFileMatchesSheet(const QString& op, bool afterRead)
+{
+    Q_UNUSED(op);
+    SheetState& s = f.state();
+    QFile file(QString::fromStdString(s.CurrentFileName));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(m_lastOp + QStringLiteral(": saved file missing")));
+    const QByteArray bytes = file.readAll();
+    const auto rows = files::parseScoreFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const TextTable& t = s.sheet;
+    QCOMPARE_EQ(static_cast<int>(rows.size()), t.rowCount());
+    for (int r = 0; r < t.rowCount(); ++r) {
+        Row items = rows[static_cast<std::size_t>(r)];
+        QVERIFY2(static_cast<int>(items.size()) <= t.colCount(), qPrintable(m_lastOp));
+        items.resize(static_cast<std::size_t>(t.colCount()));
+        for (int c = 0; c < t.colCount(); ++c) {
+            if (afterRead && r == 0 && (c == 1 || c == 2))
+                continue;
+            QVERIFY2(items[static_cast<std::size_t>(c)] == t.cell(c, r),
+                     qPrintable(m_lastOp + QStringLiteral(": cell %1,%2 differs from the file").arg(c).arg(r)));
+        }
+    }
+}
+
+// A shown result window holds exactly a fresh computation of the current sheet and options.
+void Run::checkResults(const QString& op)
+{
+    Q_UNUSED(op);
+    SheetState& s = f.state();
+    auto sameTable = [this](const TextTable& a, const TextTable& b, const char* what) {
+        QVERIFY2(a.rowCount() == b.rowCount() && a.colCount() == b.colCount(),
+                 qPrintable(m_lastOp + QLatin1String(": ") + QLatin1String(what) + QLatin1String(" size")));
+        for (int r = 0; r < a.rowCount(); ++r)
+            for (int c = 0; c < a.colCount(); ++c)
+                QVERIFY2(a.cell(c, r) == b.cell(c, r),
+                         qPrintable(m_lastOp + QStringLiteral(": %1 cell %2,%3").arg(QLatin1String(what)).arg(c).arg(r)));
+    };
+    if (f.main().frmKojin()->isShown()) {
+        TextTable fresh;
+        computeKojin(s.sheet, s.GameCount, s.options, fresh);
+        runKojinActivation(fresh, s.GameCount, s.options);
+        sameTable(f.main().frmKojin()->table(), fresh, "individual results");
+        ++resultsChecked;
+    }
+    if (f.main().frmDantai()->isShown()) {
+        TextTable fresh;
+        writeDantaiHeadings(fresh);
+        computeDantai(s.sheet, s.GameCount, s.options, fresh);
+        runDantaiActivation(fresh);
+        sameTable(f.main().frmDantai()->table(), fresh, "team results");
+        ++resultsChecked;
+    }
+}
+
+} // namespace
+
+class RandomOperationTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void run_data();
+    void run();
+};
+
+void RandomOperationTest::run_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("steps");
+    const int steps = qEnvironmentVariableIntValue("STRIKEPAD_RANDOM_STEPS");
+    for (quint32 seed : {1u, 20261220u, 777u})
+        QTest::addRow("seed %u", seed) << seed << (steps > 0 ? steps : 4000);
+}
+
+void RandomOperationTest::run()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, steps);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QDir(folder.path()).mkdir(QStringLiteral("sub"));
+    programPrinter().setOutputFormat(QPrinter::PdfFormat);
+    programPrinter().setOutputFileName(folder.filePath(QStringLiteral("print.pdf")));
+    Run run(seed, folder.path());
+    for (int i = 0; i < steps; ++i) {
+        run.step(i);
+        if (QTest::currentTestFailed()) {
+            qWarning("failed at step %d of seed %u", i, seed);
+            return;
+        }
+    }
+    qInfo("seed %u: %d steps; saves checked %d, reads checked %d, result windows checked %d", seed, steps,
+          run.savesChecked, run.readsChecked, run.resultsChecked);
+    QVERIFY(run.savesChecked > 0);
+    QVERIFY(run.readsChecked > 0);
+    QVERIFY(run.resultsChecked > 0);
+}
+
+QTEST_MAIN(RandomOperationTest)
+#include "RandomOperationTest.moc"
