@@ -57,7 +57,8 @@ QString writeLargeFile(const QString& folder)
 {
     TextTable t;
     t.setSize(10, kCompetitors + 1);
-    const char* heads[] = {"ﾚｰﾝ#", " 所　属 ", " 　氏　名　", "ﾊﾝﾃﾞｨ", " 1Ｇ ", " 2Ｇ ", " 3Ｇ ", " 4Ｇ ", " 5Ｇ ", " 6Ｇ "};
+    const char* heads[] = {"ﾚｰﾝ#",  " 所　属 ", " 　氏　名　", "ﾊﾝﾃﾞｨ", " 1Ｇ ",
+                           " 2Ｇ ", " 3Ｇ ",    " 4Ｇ ",       " 5Ｇ ", " 6Ｇ "};
     for (int c = 0; c < 10; ++c)
         t.setCell(c, 0, sjis(heads[c]));
     std::mt19937 rng(11);
@@ -101,7 +102,8 @@ void BM_1_Read(benchmark::State& state)
                 edit->setText(path);
             QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
         });
-        if (!s.f->triggerAction(QStringLiteral("mnuRead")) || s.f->state().sheet.rowCount() != kCompetitors + 1)
+        if (!s.f->triggerAction(QStringLiteral("mnuRead")) ||
+            s.f->state().sheet.rowCount() != kCompetitors + 1)
             state.SkipWithError("Read did not load the sheet");
         QCoreApplication::processEvents();
     }

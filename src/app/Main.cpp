@@ -95,9 +95,10 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         QTimer::singleShot(
             0, this, [this, message] { dialogs::message(this, Kind::Information, message, Buttons::Ok); });
     });
-    // Typed text is in the sheet before Enter: a shown result window would no longer belong
-    // to it. Modified waits for Enter.
-    StringGrid1->setCellEditedHandler([this] { hideResultWindows(); });
+    // Typed text is in the sheet before Enter: the sheet has changed, so a shown result window
+    // no longer belongs to it, and New, Read and Exit must not discard the typing unasked.
+    // The checks and the menu changes still wait for Enter.
+    StringGrid1->setCellEditedHandler([this] { SheetChanged(); });
     connect(StringGrid1, &StringGrid::contextMenuWanted, this, &TfrmMain::showPopupMenu);
 
     StatusBar1 = new QStatusBar(this);

@@ -120,9 +120,18 @@ PasteCheck checkPaste(std::string clipboard, int col)
         check.message = lineBreakMessage();
         return check;
     }
+    if (clipboard.find(kEndOfFile) != std::string::npos) {
+        check.message = endOfFileMessage();
+        return check;
+    }
     check.accepted = true;
     check.text = std::move(clipboard);
     return check;
+}
+
+std::string endOfFileMessage()
+{
+    return sjis("ファイルの終わりを示す文字 (Ctrl+Z) を含む文字列はセルに貼り付けできません。");
 }
 
 std::string lineBreakMessage()

@@ -65,4 +65,9 @@ PasteCheck checkPaste(std::string clipboard, int col);
 // The refusal of a line break outside the number columns.
 std::string lineBreakMessage();
 
+// The score file ends at byte 0x1A, so a cell cannot hold it: the rest of the file would be
+// lost when it is read.
+constexpr char kEndOfFile = '\x1A';
+std::string endOfFileMessage();
+
 } // namespace sp

@@ -96,6 +96,8 @@ void GridDelegate::editorTextEdited(QWidget* editor)
         refusal = unmappableMessage(bad);
     else if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
         refusal = toQString(lineBreakMessage());
+    else if (text.contains(QChar(char16_t(kEndOfFile))))
+        refusal = toQString(endOfFileMessage());
     if (refusal.isEmpty()) {
         emit commitData(editor);
         m_grid.cellEdited();

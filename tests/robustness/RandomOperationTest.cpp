@@ -36,13 +36,13 @@ using namespace sp;
 namespace {
 
 const char* const kMenuActions[] = {
-    "mnuShinki", "mnuRead", "mnuRewrite", "mnuWrite", "mnuFixedCols", "mnuKojinSeiseki",
-    "mnuDantaiSeiseki", "mnuPrinterSetup", "mnuProof", "mnuKojinPrint", "mnuDantaiPrint",
-    "mnuSettei", "mnuVersion",
+    "mnuShinki",       "mnuRead",          "mnuRewrite",      "mnuWrite", "mnuFixedCols",
+    "mnuKojinSeiseki", "mnuDantaiSeiseki", "mnuPrinterSetup", "mnuProof", "mnuKojinPrint",
+    "mnuDantaiPrint",  "mnuSettei",        "mnuVersion",
 };
 const char* const kContextActions[] = {
-    "mnuCopyCell", "mnuPasteCell", "mnuClearCell", "mnuClearRow", "mnuClearCol", "mnuClearAll",
-    "mnuInsRow", "mnuInsRow10", "mnuDelRow", "mnuLeftToRight", "mnuUpToDown",
+    "mnuCopyCell", "mnuPasteCell", "mnuClearCell", "mnuClearRow",    "mnuClearCol", "mnuClearAll",
+    "mnuInsRow",   "mnuInsRow10",  "mnuDelRow",    "mnuLeftToRight", "mnuUpToDown",
 };
 
 class Run {
@@ -80,9 +80,11 @@ class Run {
 QString Run::randomText()
 {
     static const char* const samples[] = {
-        "0", "7", "150", "199", "200", "299", "300", "301", "-5", "+12", "$1F", "$FFFFFFFF", "1.5", "1,000",
-        "１２３", "abc", "山田　太郎", "鈴木 一郎", "髙橋", "①", "ﾚｰﾝ#", " ", "　", "  42  ", "\"q,\"", "*",
-        "A", "A ", "2147483648", "-2147483648", "0x10", "10", "9", "-6", "45", "450", "",
+        "0",          "7",         "150",  "199",       "200",        "299",         "300",    "301",
+        "-5",         "+12",       "$1F",  "$FFFFFFFF", "1.5",        "1,000",       "１２３", "abc",
+        "山田　太郎", "鈴木 一郎", "髙橋", "①",         "ﾚｰﾝ#",       " ",           "　",     "  42  ",
+        "\"q,\"",     "*",         "A",    "A ",        "2147483648", "-2147483648", "0x10",   "10",
+        "9",          "-6",        "45",   "450",       "",
     };
     const int kind = pick(10);
     if (kind == 0) {
@@ -227,9 +229,11 @@ void Run::checkInvariants(const QString& op)
         QVERIFY2(s.Modified, qPrintable(m_lastOp));
     if (op == QLatin1String("mnuClearCell") || op == QLatin1String("mnuClearRow") ||
         op == QLatin1String("mnuClearCol") || op == QLatin1String("mnuClearAll") ||
-        op == QLatin1String("mnuInsRow") || op == QLatin1String("mnuInsRow10") || op == QLatin1String("mnuDelRow"))
+        op == QLatin1String("mnuInsRow") || op == QLatin1String("mnuInsRow10") ||
+        op == QLatin1String("mnuDelRow"))
         QVERIFY2(s.Modified, qPrintable(m_lastOp));
-    if ((op == QLatin1String("mnuWrite") || op == QLatin1String("mnuRewrite")) && m_modifiedBefore && !s.Modified) {
+    if ((op == QLatin1String("mnuWrite") || op == QLatin1String("mnuRewrite")) && m_modifiedBefore &&
+        !s.Modified) {
         checkFileMatchesSheet(op, false);
         ++savesChecked;
     }
@@ -250,7 +254,8 @@ void Run::checkFileMatchesSheet(const QString& op, bool afterRead)
     QFile file(QString::fromStdString(s.CurrentFileName));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(m_lastOp + QStringLiteral(": saved file missing")));
     const QByteArray bytes = file.readAll();
-    const auto rows = files::parseScoreFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const auto rows =
+        files::parseScoreFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     const TextTable& t = s.sheet;
     QCOMPARE_EQ(static_cast<int>(rows.size()), t.rowCount());
     for (int r = 0; r < t.rowCount(); ++r) {
@@ -260,8 +265,9 @@ void Run::checkFileMatchesSheet(const QString& op, bool afterRead)
         for (int c = 0; c < t.colCount(); ++c) {
             if (afterRead && r == 0 && (c == 1 || c == 2))
                 continue;
-            QVERIFY2(items[static_cast<std::size_t>(c)] == t.cell(c, r),
-                     qPrintable(m_lastOp + QStringLiteral(": cell %1,%2 differs from the file").arg(c).arg(r)));
+            QVERIFY2(
+                items[static_cast<std::size_t>(c)] == t.cell(c, r),
+                qPrintable(m_lastOp + QStringLiteral(": cell %1,%2 differs from the file").arg(c).arg(r)));
         }
     }
 }
@@ -276,8 +282,10 @@ void Run::checkResults(const QString& op)
                  qPrintable(m_lastOp + QLatin1String(": ") + QLatin1String(what) + QLatin1String(" size")));
         for (int r = 0; r < a.rowCount(); ++r)
             for (int c = 0; c < a.colCount(); ++c)
-                QVERIFY2(a.cell(c, r) == b.cell(c, r),
-                         qPrintable(m_lastOp + QStringLiteral(": %1 cell %2,%3").arg(QLatin1String(what)).arg(c).arg(r)));
+                QVERIFY2(
+                    a.cell(c, r) == b.cell(c, r),
+                    qPrintable(m_lastOp +
+                               QStringLiteral(": %1 cell %2,%3").arg(QLatin1String(what)).arg(c).arg(r)));
     };
     if (f.main().frmKojin()->isShown()) {
         TextTable fresh;

@@ -284,6 +284,10 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"onlyOneBreakDropped", 2, "Ann\n\n", false, "", lineBreakMessage()},
         PasteCase{"twoLinesIntoScore", 4, "1\r\n2", false, "", "'1\r\n2" + sjis("' は整数ではありません")},
         PasteCase{"twoLinesIntoName", 2, "A\nB", false, "", lineBreakMessage()},
+        PasteCase{"endOfFileIntoName", 2,
+                  "A\x1A"
+                  "B",
+                  false, "", endOfFileMessage()},
         PasteCase{"letterIntoHandicap", 3, "x", false, "", "'x" + sjis("' は整数ではありません")},
         PasteCase{"blankOnlyIntoScore", 5, " ", false, "", "' " + sjis("' は整数ではありません")}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -62,7 +62,7 @@ class SheetWindowTest : public QObject {
     void handicapQuestion_data();
     void handicapQuestion();
     void enterOnUnchangedCell();
-    void typingHidesResultsButLeavesModified();
+    void typingChangesTheSheet();
     void enterEnablesRewriteOnlyWithAFileName();
     void cursorAtTheEnds_data();
     void cursorAtTheEnds();
@@ -222,19 +222,20 @@ void SheetWindowTest::enterOnUnchangedCell()
     QVERIFY(!fx->action(QStringLiteral("mnuRewrite"))->isEnabled()); // no file name after New
 }
 
-void SheetWindowTest::typingHidesResultsButLeavesModified()
+void SheetWindowTest::typingChangesTheSheet()
 {
     fx->main().frmKojin()->show();
     fx->main().frmDantai()->show();
+    fx->state().Modified = false;
     sheet().setCurrent(4, 2);
     fx->typeText(QStringLiteral("18"));
     QCOMPARE(fx->cell(4, 2), QStringLiteral("18")); // written at once, not yet checked
     QVERIFY(!fx->main().frmKojin()->isVisible());
     QVERIFY(!fx->main().frmDantai()->isVisible());
-    QCOMPARE(fx->state().Modified, false);
+    QCOMPARE(fx->state().Modified, true);           // Exit, New and Read ask before discarding it
     QTest::keyClick(fx->keyTarget(), Qt::Key_Down); // left without Enter: kept as typed
     QCOMPARE(fx->cell(4, 2), QStringLiteral("18"));
-    QCOMPARE(fx->state().Modified, false);
+    QVERIFY(!fx->action(QStringLiteral("mnuRewrite"))->isEnabled()); // menus still wait for Enter
 }
 
 void SheetWindowTest::enterEnablesRewriteOnlyWithAFileName()
@@ -283,6 +284,7 @@ void SheetWindowTest::compositionEnterIsNotTheCommit()
     QLineEdit* editor = fx->grid().cellEditor();
     QVERIFY(editor);
     editor->clear();
+    fx->state().Modified = false; // what typing set; only the commit Enter may set it again now
     QInputMethodEvent preedit(u8q("やまだ"), {});
     QApplication::sendEvent(editor, &preedit);
     QTest::keyClick(editor, Qt::Key_Return); // confirms the composition
