@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything into build/ and runs every test with ctest.
-# With --asan it also builds into build-asan/ with AddressSanitizer and UBSan and runs the
-# tests there.
+# With --asan it then also builds into build-asan/ with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test there too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -15,6 +15,6 @@ QT_QPA_PLATFORM=offscreen ctest --preset default -j "$jobs"
 if [ "${1:-}" = "--asan" ]; then
     cmake --preset asan
     cmake --build --preset asan -j "$jobs"
-    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         QT_QPA_PLATFORM=offscreen ctest --preset asan -j "$jobs"
 fi
