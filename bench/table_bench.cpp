@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <random>
 
 using namespace sp;
@@ -33,12 +34,13 @@ TextTable bigSheet()
 
 void BM_SortRows(benchmark::State& state)
 {
-    const TextTable base = bigSheet();
+    // Sorting alternately by two key columns, so every run reorders the rows for real
+    // (building and freeing a copy per run would be timed too).
+    TextTable t = bigSheet();
+    int k = 9;
     for (auto _ : state) {
-        state.PauseTiming();
-        TextTable t = base;
-        state.ResumeTiming();
-        SortRows(t, 9);
+        SortRows(t, k);
+        k = k == 9 ? 3 : 9;
         benchmark::DoNotOptimize(t.cell(0, 1));
     }
 }
@@ -61,5 +63,18 @@ void BM_InsDelRowNearTop(benchmark::State& state)
     }
 }
 BENCHMARK(BM_InsDelRowNearTop)->Unit(benchmark::kMillisecond);
+
+// Heap held by the 100,000-competitor sheet, as a counter (MB).
+void BM_SheetMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::size_t before = mallinfo2().uordblks;
+        const TextTable t = bigSheet();
+        const std::size_t after = mallinfo2().uordblks;
+        state.counters["sheet_MB"] = static_cast<double>(after - before) / (1024.0 * 1024.0);
+        benchmark::DoNotOptimize(t.cell(0, 1));
+    }
+}
+BENCHMARK(BM_SheetMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
