@@ -32,7 +32,7 @@ ColumnRule kojinRule(const NumberSeparators& seps)
     return [seps](int col, const std::string& text, int cells) {
         if (col == 0 || col == 2 || col == 3)
             return leadBlank(text);
-        const auto value = readInt(text);
+        const auto value = readInt64(text); // totals are 64-bit, as on screen
         return rightAlign(value ? formatGrouped(*value, seps) : text, cells);
     };
 }
