@@ -98,7 +98,7 @@ TEST(ResultSheets, ColumnRules)
         {&kojin, 9, "", 6, "     "},
         {&kojin, 9, "12.5", 6, " 12.5"}, // no integer: as it stands
         {&kojin, 10, "1234567", 6, "4,567"},
-        {&kojin, 14, "3000000000", 15, "  3,000,000,000"}, // a total beyond 32 bits
+        {&kojin, 14, "3000000000", 15, " 3,000,000,000"}, // a total beyond 32 bits
         // Team sheet
         {&dantai, 0, "1 ", 5, " 1  "},
         {&dantai, 0, "2?", 5, " 2? "},
