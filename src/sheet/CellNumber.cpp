@@ -44,9 +44,10 @@ std::optional<std::int64_t> parse(std::string_view text, std::int64_t min, std::
         const int d = base == 16 ? hexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
         if (d < 0)
             return std::nullopt;
-        value = value * base + static_cast<std::uint64_t>(d);
-        if (value > limit)
+        // Checked before multiplying: 64-bit limits would otherwise wrap and pass.
+        if (value > (limit - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base))
             return std::nullopt;
+        value = value * base + static_cast<std::uint64_t>(d);
     }
     if (negative)
         return value == limit ? min : -static_cast<std::int64_t>(value);

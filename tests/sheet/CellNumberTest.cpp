@@ -60,4 +60,8 @@ TEST(CellNumber, SixtyFourBitKeys)
     EXPECT_EQ(readInt64("9223372036854775807"), INT64_MAX);
     EXPECT_EQ(readInt64("-9223372036854775808"), INT64_MIN);
     EXPECT_EQ(readInt64("9223372036854775808"), std::nullopt);
+    // Texts past 64 bits are no integer, however many digits they have.
+    for (const char* text : {"18446744073709551616", "18446744073709551716", "-18446744073709551617",
+                             "$10000000000000000", "$10000000000000064", "99999999999999999999999"})
+        EXPECT_EQ(readInt64(text), std::nullopt) << text;
 }
