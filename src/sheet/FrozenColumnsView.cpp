@@ -34,7 +34,11 @@ FrozenColumnsView::FrozenColumnsView(StringGrid& grid) : QTableView(&grid), m_gr
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(grid.verticalHeader()->defaultSectionSize());
     horizontalHeader()->setFixedHeight(grid.horizontalHeader()->height());
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Its heading lies over the grid's: dragging a border there resizes the grid's column.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+        if (!m_following && col < m_count)
+            m_grid.setColumnWidth(col, size);
+    });
     setStyleSheet(QString());
 
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, grid.verticalScrollBar(),
@@ -47,6 +51,7 @@ FrozenColumnsView::FrozenColumnsView(StringGrid& grid) : QTableView(&grid), m_gr
 void FrozenColumnsView::follow(int count)
 {
     m_count = count;
+    m_following = true;
     // A reset of the shared model may have replaced the grid's selection model.
     if (selectionModel() != m_grid.selectionModel())
         setSelectionModel(m_grid.selectionModel());
@@ -56,6 +61,7 @@ void FrozenColumnsView::follow(int count)
         if (c < count)
             setColumnWidth(c, m_grid.columnWidth(c));
     }
+    m_following = false;
     horizontalHeader()->setVisible(m_grid.horizontalHeader()->isVisible());
     setVisible(count > 0);
     place();

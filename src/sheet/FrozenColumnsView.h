@@ -32,6 +32,7 @@ class FrozenColumnsView final : public QTableView {
 
     StringGrid& m_grid;
     int m_count = 0;
+    bool m_following = false; // taking the grid's widths, not the user's
     int m_dragRow = -1;
     int m_dropRow = -1;
 };

@@ -589,6 +589,18 @@ void SheetWindowTest::fixedColumnsView()
     QCOMPARE(frozen.width(), width);
     QVERIFY(!frozen.isColumnHidden(2));
     QVERIFY(frozen.isColumnHidden(3));
+    // The fixed columns resize by dragging their border in the heading row, as the others do.
+    QHeaderView* frozenHeader = frozen.horizontalHeader();
+    const int border = frozenHeader->sectionViewportPosition(1) + frozenHeader->sectionSize(1) - 1;
+    const int y = frozenHeader->height() / 2;
+    const int oldWidth = sheet().colWidth(1);
+    QTest::mousePress(frozenHeader->viewport(), Qt::LeftButton, {}, QPoint(border, y));
+    QTest::mouseMove(frozenHeader->viewport(), QPoint(border + 30, y));
+    QTest::mouseRelease(frozenHeader->viewport(), Qt::LeftButton, {}, QPoint(border + 30, y));
+    QCOMPARE(sheet().colWidth(1), oldWidth + 30);
+    QCOMPARE(fx->grid().columnWidth(1), oldWidth + 30);
+    QCOMPARE(frozen.columnWidth(1), oldWidth + 30);
+    QCOMPARE(frozen.width(), width + 30);
     // The fixed cells never become current: not by the keys, not by a right click.
     QTest::keyClick(&fx->grid(), Qt::Key_Left);
     QCOMPARE(sheet().currentCol(), 3);
