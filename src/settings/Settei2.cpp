@@ -57,7 +57,8 @@ TfrmSettei2::TfrmSettei2(SheetState& state, QWidget* parent)
     btnOK->setDefault(true);
     btnCancel = place<QPushButton>(this, "btnCancel", 176, 120, 89, 25);
     btnCancel->setText(sp::u8q("ｷｬﾝｾﾙ"));
-    btnCancel->setAutoDefault(false);
+    // Enter on the focused Cancel cancels, as on any dialog button; elsewhere Enter is OK.
+    btnCancel->setAutoDefault(true);
 
     setTabOrder(chkHandy, chkHDmushi);
     setTabOrder(chkHDmushi, chkHG);

@@ -178,6 +178,7 @@ class Settei2Test : public QObject {
         QTest::newRow("Cancel") << 0;
         QTest::newRow("Esc") << 1;
         QTest::newRow("close box") << 2;
+        QTest::newRow("Enter on the focused Cancel") << 3;
     }
     void cancelChangesNothing()
     {
@@ -191,8 +192,12 @@ class Settei2Test : public QObject {
             QTest::mouseClick(m_dialog->btnCancel, Qt::LeftButton);
         else if (how == 1)
             QTest::keyClick(m_dialog->chkHandy, Qt::Key_Escape);
-        else
+        else if (how == 2)
             m_dialog->close();
+        else {
+            m_dialog->btnCancel->setFocus();
+            QTest::keyClick(m_dialog->btnCancel, Qt::Key_Return);
+        }
         QVERIFY(!m_dialog->isVisible());
         QCOMPARE(m_state->options.handicap, 1);
         QCOMPARE(m_state->options.HDmushi_option, 0);
