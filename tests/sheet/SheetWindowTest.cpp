@@ -601,6 +601,9 @@ void SheetWindowTest::fixedColumnsView()
     QCOMPARE(fx->grid().columnWidth(1), oldWidth + 30);
     QCOMPARE(frozen.columnWidth(1), oldWidth + 30);
     QCOMPARE(frozen.width(), width + 30);
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuInsRow"))); // a reset of the view keeps the widths
+    QCOMPARE(sheet().colWidth(1), oldWidth + 30);
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuDelRow")));
     // The fixed cells never become current: not by the keys, not by a right click.
     QTest::keyClick(&fx->grid(), Qt::Key_Left);
     QCOMPARE(sheet().currentCol(), 3);
