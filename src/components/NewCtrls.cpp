@@ -65,8 +65,10 @@ void TWinPlace::RestorePlacement()
         value = key->read(name);
     if (!value)
         return;
-    if (value->type != store::Value::Type::Binary || value->bytes.size() > placement::Record::kSize)
+    if (value->type != store::Value::Type::Binary || value->bytes.size() > placement::Record::kSize) {
+        m_refused = true;
         throw EWinPlaceError(store::wrongTypeMessage(name));
+    }
     const auto record = placement::decode(std::string_view(value->bytes.constData(), value->bytes.size()));
     if (!record || record->normal.isEmpty())
         return;
@@ -88,11 +90,15 @@ void TWinPlace::RestorePlacement()
 
 void TWinPlace::SavePlacement()
 {
-    if (!m_owner || !m_placed)
+    if (!m_owner || (!m_placed && !m_refused))
         return;
     const auto key = store::Key::open(KeyName());
     if (!key)
         return;
+    if (!m_placed) {
+        key->remove(valueName()); // the window opens with its designed placement next time too
+        return;
+    }
     placement::Record record;
     const Qt::WindowStates state = m_owner->windowState();
     if (state & Qt::WindowMinimized) {

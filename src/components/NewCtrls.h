@@ -42,7 +42,8 @@ class TWinPlace final : public QObject {
     void RestorePlacement();
 
     // Stores the owner's placement. A window that was never shown nor restored keeps what is
-    // stored (or its designed placement), since it has no place of its own yet.
+    // stored (or its designed placement), since it has no place of its own yet; a value its
+    // restore refused goes all the same, so the next start does not refuse it again.
     void SavePlacement();
 
   protected:
@@ -50,7 +51,8 @@ class TWinPlace final : public QObject {
 
   private:
     QWidget* m_owner;
-    bool m_placed = false; // shown or restored at least once
+    bool m_placed = false;  // shown or restored at least once
+    bool m_refused = false; // the stored value was of the wrong type
 };
 
 } // namespace sp

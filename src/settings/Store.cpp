@@ -60,6 +60,11 @@ void Key::writeBinary(const QString& name, const QByteArray& bytes)
     m_settings->setValue(name, bytes);
 }
 
+void Key::remove(const QString& name)
+{
+    m_settings->remove(name);
+}
+
 std::string wrongTypeMessage(const QString& valueName)
 {
     std::string m = "'";

@@ -137,6 +137,13 @@ class NewCtrlsTest : public QObject {
                      QString::fromUtf8("'frmKojinWinPlace2' のﾃﾞｰﾀ型が不正です"));
         }
         QCOMPARE(f.widget.geometry(), designed);
+
+        // Shut-down replaces the refused value, so the next start shows no message again.
+        f.place->SavePlacement();
+        QVERIFY(!m_store->settings()->contains(QStringLiteral("frmKojinWinPlace2")));
+        Form next("TfrmKojin", "WinPlace2");
+        next.place->RestorePlacement();
+        QCOMPARE(next.widget.geometry(), designed);
     }
 
     void nothingUsableKeepsTheDesign_data()
