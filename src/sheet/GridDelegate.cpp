@@ -11,10 +11,40 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace sp {
 namespace {
+
 const char* const kComposing = "spComposing";
+
+bool isLineBreak(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
+
+// A spreadsheet puts one line break after a copied cell. Pasted into the editor, it stands
+// just before the cursor; when it is the text's only one, it is dropped, as the Paste command
+// drops it. Typing cannot make a line break, so any other one is refused as before.
+void dropPastedLineBreak(QLineEdit& edit)
+{
+    const QString text = edit.text();
+    const int cursor = static_cast<int>(edit.cursorPosition());
+    int length = 0;
+    if (cursor >= 2 && text.mid(cursor - 2, 2) == QLatin1String("\r\n"))
+        length = 2;
+    else if (cursor >= 1 && isLineBreak(text.at(cursor - 1)))
+        length = 1;
+    if (length == 0)
+        return;
+    const QString without = QString(text).remove(cursor - length, length);
+    if (std::any_of(without.begin(), without.end(), isLineBreak))
+        return;
+    edit.setText(without);
+    edit.setCursorPosition(cursor - length);
+}
+
+} // namespace
 
 GridDelegate::GridDelegate(StringGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
 
@@ -89,6 +119,7 @@ void GridDelegate::editorTextEdited(QWidget* editor)
     auto* edit = qobject_cast<QLineEdit*>(editor);
     if (!edit)
         return;
+    dropPastedLineBreak(*edit);
     const QString text = edit->text();
     QString refusal;
     const QString bad = firstUnmappable(text);

@@ -69,6 +69,8 @@ class SheetWindowTest : public QObject {
     void compositionEnterIsNotTheCommit();
     void nothingTypedWithoutASheet();
     void typedCharacterOutsideTheCodePage();
+    void pasteInTheCellEditor_data();
+    void pasteInTheCellEditor();
     void scoresAboveTwoHundredAreRed();
     void headingsAreDrawn();
     void columnsResizeFromTheHeadingAndRangesSelect();
@@ -326,6 +328,41 @@ void SheetWindowTest::typedCharacterOutsideTheCodePage()
     QVERIFY(fx->modals().allAnswered());
     QCOMPARE(fx->modals().seen().front().text, u8q("'한' はシフトJISにない文字のため入力できません"));
     QCOMPARE(fx->cell(2, 1), QStringLiteral("Ki"));
+}
+
+void SheetWindowTest::pasteInTheCellEditor_data()
+{
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<QString>("kept");    // the cell afterwards
+    QTest::addColumn<QString>("message"); // empty: no box
+    const QString lineBreak = u8q("改行を含む文字列はセルに貼り付けできません。");
+    QTest::newRow("one spreadsheet cell") << QStringLiteral("80\r\n") << QStringLiteral("180") << QString();
+    QTest::newRow("line feed at the end") << QStringLiteral("80\n") << QStringLiteral("180") << QString();
+    QTest::newRow("two lines") << QStringLiteral("8\n0") << QStringLiteral("1") << lineBreak;
+    QTest::newRow("two breaks at the end") << QStringLiteral("80\n\n") << QStringLiteral("1") << lineBreak;
+    QTest::newRow("break first") << QStringLiteral("\n80") << QStringLiteral("1") << lineBreak;
+}
+
+void SheetWindowTest::pasteInTheCellEditor()
+{
+    QFETCH(QString, clip);
+    QFETCH(QString, kept);
+    QFETCH(QString, message);
+    sheet().setCurrent(4, 1);
+    fx->typeText(QStringLiteral("1"));
+    QGuiApplication::clipboard()->setText(clip);
+    if (!message.isEmpty())
+        fx->modals().answerNextModal(kOK);
+    QTest::keyClick(fx->keyTarget(), Qt::Key_V, Qt::ControlModifier); // the editor's own paste
+    QVERIFY(fx->modals().allAnswered());
+    QTest::qWait(50); // a refusal box opens after the editor's event
+    QVERIFY(fx->modals().unexpected().isEmpty());
+    QCOMPARE(fx->modals().texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(fx->cell(4, 1), kept);
+    QCOMPARE(fx->grid().cellEditor()->text(), kept);
+    fx->pressEnter();
+    QCOMPARE(fx->cell(4, 1), kept);
+    QCOMPARE(sheet().currentCol(), 5);
 }
 
 void SheetWindowTest::scoresAboveTwoHundredAreRed()
