@@ -3,6 +3,7 @@
 #include "settings/Settei2.h"
 #include "sheet/SheetState.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,14 +159,25 @@ class Settei2Test : public QObject {
     void okHidesResultsAndKeepsModified_data()
     {
         QTest::addColumn<bool>("modified");
-        QTest::newRow("modified") << true;
-        QTest::newRow("unmodified") << false;
+        QTest::addColumn<bool>("visitCancel");
+        QTest::newRow("modified") << true << false;
+        QTest::newRow("unmodified") << false << false;
+        QTest::newRow("after focusing Cancel and going back") << false << true;
     }
     void okHidesResultsAndKeepsModified()
     {
         QFETCH(bool, modified);
+        QFETCH(bool, visitCancel);
         m_state->Modified = modified;
         m_dialog->show();
+        if (visitCancel) {
+            QApplication::setActiveWindow(m_dialog.get());
+            QVERIFY(QTest::qWaitForWindowActive(m_dialog.get()));
+            m_dialog->btnCancel->setFocus(Qt::TabFocusReason);
+            QVERIFY(m_dialog->btnCancel->isDefault()); // Enter would cancel now
+            m_dialog->edtPoint->setFocus(Qt::BacktabFocusReason);
+            QVERIFY(m_dialog->btnOK->isDefault());
+        }
         QTest::keyClick(m_dialog->edtPoint, Qt::Key_Return); // Enter answers OK
         QCOMPARE(m_hidden, 1);
         QCOMPARE(m_state->Modified, modified);
