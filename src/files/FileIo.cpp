@@ -129,7 +129,9 @@ void throwIoError(int err)
 
 std::string readFileBytes(const std::string& path)
 {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opened without blocking, so that a named pipe cannot stop the program before it is
+    // refused below.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         throwIoError(errno == ENOENT ? refineNotFound(path) : errno);
     struct stat st {};
@@ -137,9 +139,14 @@ std::string readFileBytes(const std::string& path)
         throwIoError(errno);
     if (S_ISDIR(st.st_mode))
         throwIoError(EISDIR);
+    // A score file is a regular file: a pipe or a device (which may never end) is refused.
+    if (!S_ISREG(st.st_mode))
+        throwIoError(EINVAL);
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throwIoError(errno);
     std::string bytes;
-    if (S_ISREG(st.st_mode))
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);

@@ -96,6 +96,15 @@ TEST(ReadFileBytes, FailuresOfEachKind)
          },
          kTooMany},
         {"a read error of the system", [] { readFileBytes("/proc/self/mem"); }, ioError(EIO)},
+        // Files that may never end are refused rather than read until memory runs out or
+        // waited on for ever.
+        {"a device", [] { readFileBytes("/dev/zero"); }, kInvalidName},
+        {"a named pipe without a writer",
+         [&] {
+             ::mkfifo(dir.path("pipe.csv").c_str(), 0600);
+             readFileBytes(dir.path("pipe.csv"));
+         },
+         kInvalidName},
     };
     for (const Case& c : cases)
         EXPECT_EQ(failureOf(c.read), c.message) << c.what;
