@@ -38,7 +38,8 @@ TfrmSettei::TfrmSettei(SheetState& state, QWidget* parent) : QDialog(parent), m_
     btnCancel = new QPushButton(u8q("ｷｬﾝｾﾙ"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(120, 80, 81, 25);
-    btnCancel->setAutoDefault(false);
+    // Enter on the focused Cancel cancels, as on any dialog button; elsewhere Enter is OK.
+    btnCancel->setAutoDefault(true);
     setTabOrder(btnOK, btnCancel);
     setTabOrder(btnCancel, m_items[0]);
 

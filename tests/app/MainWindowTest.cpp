@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
@@ -244,21 +245,40 @@ void MainWindowTest::newSheetForgetsTheOldContents()
 
 void MainWindowTest::newCancelledInGameCountDialog_data()
 {
-    QTest::addColumn<bool>("byEsc");
-    QTest::newRow("Cancel button") << false;
-    QTest::newRow("Esc") << true;
+    QTest::addColumn<int>("how");
+    QTest::newRow("Cancel button") << 0;
+    QTest::newRow("Esc") << 1;
+    QTest::newRow("Enter on the focused Cancel") << 2;
 }
 
 void MainWindowTest::newCancelledInGameCountDialog()
 {
-    QFETCH(bool, byEsc);
+    QFETCH(int, how);
     QVERIFY(fx->newSheet(3));
-    if (byEsc)
-        fx->modals().answerNextModalWith([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
-    else
+    bool okDefaultAgain = true; // Enter is OK again once the focus has left Cancel
+    if (how == 0) {
         fx->modals().answerNextModal(u8q("ｷｬﾝｾﾙ"));
+    } else if (how == 1) {
+        fx->modals().answerNextModalWith([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    } else {
+        fx->modals().answerNextModalWith([&okDefaultAgain](QWidget* w) {
+            auto* d = qobject_cast<sp::TfrmSettei*>(w);
+            if (!d) {
+                w->close();
+                return;
+            }
+            d->btnCancel->setFocus(Qt::TabFocusReason);
+            d->item(1)->setFocus(Qt::TabFocusReason);
+            okDefaultAgain = d->btnOK->isDefault() && !d->btnCancel->isDefault();
+            d->btnCancel->setFocus(Qt::BacktabFocusReason);
+            QTest::keyClick(d->btnCancel, Qt::Key_Return);
+            if (d->isVisible())
+                d->close();
+        });
+    }
     QVERIFY(fx->triggerAction(QStringLiteral("mnuShinki")));
     QVERIFY(fx->modals().allAnswered());
+    QVERIFY(okDefaultAgain);
     const sp::TextTable& t = fx->state().sheet;
     QCOMPARE(fx->state().GameCount, 0);
     QCOMPARE(t.rowCount(), 1);
