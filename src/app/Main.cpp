@@ -38,6 +38,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <new>
+
 namespace sp {
 
 using dialogs::Answer;
@@ -289,6 +291,9 @@ void TfrmMain::runCommand(const std::function<void()>& command)
         command();
     } catch (const Failure& failure) {
         dialogs::errorBox(this, failure.message());
+    } catch (const std::bad_alloc&) {
+        // A file far too large for memory: the program must not end and take the sheet with it.
+        dialogs::errorBox(this, sjis("メモリが足りないため実行できません"));
     }
 }
 

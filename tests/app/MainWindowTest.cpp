@@ -445,6 +445,12 @@ void MainWindowTest::dispatchShowsTheErrorBox()
     QVERIFY(!after);
     QCOMPARE(fx->modals().seen().front().title, u8q("ストライクパッド"));
     QCOMPARE(fx->modals().seen().front().text, u8q("ファイルを開けません."));
+    // Running out of memory ends the command, not the program.
+    fx->modals().clear();
+    fx->modals().answerNextModal(QStringLiteral("OK"));
+    fx->main().runCommand([] { throw std::bad_alloc(); });
+    QVERIFY(fx->modals().allAnswered());
+    QCOMPARE(fx->modals().seen().front().text, u8q("メモリが足りないため実行できません."));
     // A grid refusal through a real command: three fixed columns on a sheet of one column.
     QVERIFY(fx->newSheet(2));
     fx->state().sheet.setColCount(3);
