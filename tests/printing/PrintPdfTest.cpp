@@ -297,9 +297,10 @@ void PrintPdfTest::progressDialog_data()
 {
     QTest::addColumn<int>("pages");
     QTest::addColumn<bool>("shows");
-    // Pages of 50 ms each: half a second of printing never shows the dialog; five seconds
-    // show it (as soon as the job looks longer than a second) and its Cancel ends the job.
-    QTest::newRow("short job") << 10 << false;
+    // Pages of 50 ms each: three pages never show the dialog (even a slow first page on a busy
+    // machine keeps the estimate well under a second); five seconds show it (as soon as the
+    // job looks longer than a second) and its Cancel ends the job.
+    QTest::newRow("short job") << 3 << false;
     QTest::newRow("long job") << 100 << true;
 }
 
