@@ -26,10 +26,9 @@ const QRect kMainAt(140, 110, 520, 380);
 const QRect kKojinAt(60, 70, 500, 250);
 const QRect kDantaiAt(90, 200, 470, 240);
 
-// A first run that moves the three windows and leaves the cursor going top to bottom.
-void runMovingEverything()
+// Moves the three windows and leaves the cursor going top to bottom.
+void moveEverything(TfrmMain& main)
 {
-    TfrmMain main;
     main.show();
     main.mnuUpToDown->trigger();
     main.setGeometry(kMainAt);
@@ -37,6 +36,13 @@ void runMovingEverything()
     main.frmKojin()->setGeometry(kKojinAt);
     main.frmDantai()->show();
     main.frmDantai()->setGeometry(kDantaiAt);
+}
+
+// A first run that does only that.
+void runMovingEverything()
+{
+    TfrmMain main;
+    moveEverything(main);
 }
 
 } // namespace
@@ -96,13 +102,7 @@ class StartupStoreTest : public QObject {
     {
         {
             TfrmMain main;
-            main.show();
-            main.mnuUpToDown->trigger();
-            main.setGeometry(kMainAt);
-            main.frmKojin()->show();
-            main.frmKojin()->setGeometry(kKojinAt);
-            main.frmDantai()->show();
-            main.frmDantai()->setGeometry(kDantaiAt);
+            moveEverything(main);
             // Options dialog: handicap per game and a 14-point print font.
             sp::uitest::ModalAnswerer modals;
             modals.answerNextModalWith([](QWidget* w) {
