@@ -63,9 +63,51 @@ const Pair* lookup(char32_t u)
     if (u > 0xFFFF)
         return nullptr;
     const Pair* end = kFromUnicode + kFromUnicodeCount;
-    const Pair* it = std::lower_bound(kFromUnicode, end, u,
-                                      [](const Pair& p, char32_t v) { return p.unicode < v; });
+    const Pair* it =
+        std::lower_bound(kFromUnicode, end, u, [](const Pair& p, char32_t v) { return p.unicode < v; });
     return it != end && it->unicode == u ? it : nullptr;
+}
+
+std::optional<std::string> encode(std::string_view utf8, bool folding)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        char32_t u = 0;
+        if (!nextUtf8(utf8, pos, u))
+            return std::nullopt;
+        if (folding)
+            u = foldInputChar(u);
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+            continue;
+        }
+        const Pair* p = lookup(u);
+        if (!p)
+            return std::nullopt;
+        if (p->bytes < 0x100) {
+            out += static_cast<char>(p->bytes);
+        } else {
+            out += static_cast<char>(p->bytes >> 8);
+            out += static_cast<char>(p->bytes & 0xFF);
+        }
+    }
+    return out;
+}
+
+std::string firstUnheld(std::string_view utf8, bool folding)
+{
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t start = pos;
+        char32_t u = 0;
+        if (!nextUtf8(utf8, pos, u))
+            return std::string(utf8.substr(start, 1));
+        if (folding)
+            u = foldInputChar(u);
+        if (u >= 0x80 && !lookup(u))
+            return std::string(utf8.substr(start, pos - start));
+    }
+    return {};
 }
 
 } // namespace
@@ -97,51 +139,54 @@ std::string toUtf8(std::string_view bytes)
         }
         // Single bytes above 0x7F: half-width katakana and the few vendor code points.
         const char16_t u = (b >= 0xA1 && b <= 0xDF) ? char16_t(0xFF61 + (b - 0xA1))
-                           : b == 0x80                ? char16_t(0x0080)
-                           : b == 0xA0                ? char16_t(0xF8F0)
-                                                      : char16_t(0xF8F1 + (b - 0xFD));
+                           : b == 0x80              ? char16_t(0x0080)
+                           : b == 0xA0              ? char16_t(0xF8F0)
+                                                    : char16_t(0xF8F1 + (b - 0xFD));
         appendUtf8(out, u);
         ++i;
     }
     return out;
 }
 
+char32_t foldInputChar(char32_t c)
+{
+    // Unicode converters on other systems give these where Windows gives the code page's own.
+    switch (c) {
+    case 0x301C: // WAVE DASH
+        return 0xFF5E;
+    case 0x2212: // MINUS SIGN
+        return 0xFF0D;
+    case 0x2016: // DOUBLE VERTICAL LINE
+        return 0x2225;
+    case 0x00A2: // CENT SIGN
+        return 0xFFE0;
+    case 0x00A3: // POUND SIGN
+        return 0xFFE1;
+    case 0x00AC: // NOT SIGN
+        return 0xFFE2;
+    default:
+        return c;
+    }
+}
+
 std::optional<std::string> fromUtf8(std::string_view utf8)
 {
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        char32_t u = 0;
-        if (!nextUtf8(utf8, pos, u))
-            return std::nullopt;
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-            continue;
-        }
-        const Pair* p = lookup(u);
-        if (!p)
-            return std::nullopt;
-        if (p->bytes < 0x100) {
-            out += static_cast<char>(p->bytes);
-        } else {
-            out += static_cast<char>(p->bytes >> 8);
-            out += static_cast<char>(p->bytes & 0xFF);
-        }
-    }
-    return out;
+    return encode(utf8, false);
+}
+
+std::optional<std::string> fromUtf8Input(std::string_view utf8)
+{
+    return encode(utf8, true);
 }
 
 std::string firstUnmappable(std::string_view utf8)
 {
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const std::size_t start = pos;
-        char32_t u = 0;
-        if (!nextUtf8(utf8, pos, u))
-            return std::string(utf8.substr(start, 1));
-        if (u >= 0x80 && !lookup(u))
-            return std::string(utf8.substr(start, pos - start));
-    }
-    return {};
+    return firstUnheld(utf8, false);
+}
+
+std::string firstUnmappableInput(std::string_view utf8)
+{
+    return firstUnheld(utf8, true);
 }
 
 } // namespace sp::cp932

@@ -31,6 +31,16 @@ std::optional<std::string> fromUtf8(std::string_view utf8);
 // The first character of utf8 that code page 932 cannot hold, as UTF-8; empty if none.
 std::string firstUnmappable(std::string_view utf8);
 
+// The code page 932 character that input methods' look-alikes stand for (U+301C -> U+FF5E, ...); other
+// characters unchanged.
+char32_t foldInputChar(char32_t c);
+
+// fromUtf8 after foldInputChar on every character.
+std::optional<std::string> fromUtf8Input(std::string_view utf8);
+
+// firstUnmappable after foldInputChar on every character: the character as typed.
+std::string firstUnmappableInput(std::string_view utf8);
+
 } // namespace cp932
 
 // A program text literal (UTF-8 source) as code page 932 bytes. The literal must be mappable.

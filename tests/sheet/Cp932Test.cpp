@@ -12,11 +12,11 @@ TEST(Cp932, RoundTripsVendorCharacters)
         std::string bytes;
     };
     const Case cases[] = {
-        {"\\", "\x5C"},                 // 0x5C is the backslash, not the yen sign
-        {"～", "\x81\x60"},              // U+FF5E
-        {"①", "\x87\x40"},              // NEC extension
-        {"髙", "\xFB\xFC"},              // IBM extension
-        {"ﾚｰﾝ#", "\xDA\xB0\xDD#"},      // half-width katakana
+        {"\\", "\x5C"},            // 0x5C is the backslash, not the yen sign
+        {"～", "\x81\x60"},        // U+FF5E
+        {"①", "\x87\x40"},         // NEC extension
+        {"髙", "\xFB\xFC"},        // IBM extension
+        {"ﾚｰﾝ#", "\xDA\xB0\xDD#"}, // half-width katakana
         {"　", "\x81\x40"},
         {"所属", "\x8F\x8A\x91\xAE"},
     };
@@ -34,10 +34,67 @@ TEST(Cp932, RefusesUnmappableWithoutSubstitution)
     EXPECT_EQ(cp932::firstUnmappable("氏名"), "");
 }
 
+TEST(Cp932, InputLookAlikesFoldToTheCodePageCharacters)
+{
+    struct Case {
+        char32_t typed;
+        const char* typedUtf8;
+        char32_t folded;
+        const char* foldedUtf8;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {0x301C, "\u301C", 0xFF5E, "\uFF5E", "\x81\x60"}, // wave dash
+        {0x2212, "\u2212", 0xFF0D, "\uFF0D", "\x81\x7C"}, // minus sign
+        {0x2016, "\u2016", 0x2225, "\u2225", "\x81\x61"}, // double vertical line
+        {0x00A2, "\u00A2", 0xFFE0, "\uFFE0", "\x81\x91"}, // cent sign
+        {0x00A3, "\u00A3", 0xFFE1, "\uFFE1", "\x81\x92"}, // pound sign
+        {0x00AC, "\u00AC", 0xFFE2, "\uFFE2", "\x81\xCA"}, // not sign
+    };
+    for (const Case& c : cases) {
+        const std::string typed = c.typedUtf8;
+        EXPECT_EQ(cp932::foldInputChar(c.typed), c.folded) << typed;
+        EXPECT_EQ(cp932::foldInputChar(c.folded), c.folded) << typed;
+        EXPECT_EQ(cp932::fromUtf8Input(typed), c.bytes) << typed;
+        EXPECT_EQ(cp932::fromUtf8Input("a" + typed + "\u540D"), "a" + c.bytes + "\x96\xBC") << typed;
+        EXPECT_EQ(cp932::firstUnmappableInput(typed), "") << typed;
+        // Files and program texts are not input: the plain conversion still refuses the
+        // look-alike, and the stored bytes read as the code page's own character.
+        EXPECT_FALSE(cp932::fromUtf8(typed).has_value()) << typed;
+        EXPECT_EQ(cp932::firstUnmappable(typed), typed);
+        EXPECT_EQ(cp932::toUtf8(c.bytes), c.foldedUtf8) << typed;
+        EXPECT_EQ(cp932::fromUtf8(c.foldedUtf8), c.bytes) << typed;
+    }
+}
+
+TEST(Cp932, InputFoldingRefusesEverythingElseUnmappable)
+{
+    struct Case {
+        const char* utf8;
+        const char* firstBad; // empty: held
+    };
+    const Case cases[] = {
+        {"\u301C\uD55C", "\uD55C"},                                // folded, then a Hangul syllable
+        {"x\u00A5", "\u00A5"},                                     // yen sign: no best fit to 0x5C
+        {"\u00A6", "\u00A6"},                                      // broken bar
+        {"\u2014", "\u2014"},                                      // em dash
+        {"\u00DF\u00A2", "\u00DF"},                                // the first refused one is named
+        {"a\U0001F600", "\U0001F600"}, {"\uFF5E\uFF0D\u2225", ""}, // the code page's own characters stay
+        {"\u00A7\u00B1", ""},                                      // held Latin-1 signs are not folded
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cp932::firstUnmappableInput(c.utf8), c.firstBad) << c.utf8;
+        EXPECT_EQ(cp932::fromUtf8Input(c.utf8).has_value(), *c.firstBad == 0) << c.utf8;
+    }
+    EXPECT_EQ(cp932::foldInputChar(U'A'), U'A');
+    EXPECT_EQ(cp932::foldInputChar(0xFFFD), char32_t(0xFFFD));
+    EXPECT_FALSE(cp932::fromUtf8Input("\xE3\x80").has_value()); // cut UTF-8
+}
+
 TEST(Cp932, UndecodableBytesShowAsReplacementEach)
 {
-    EXPECT_EQ(cp932::toUtf8("a\x81"), "a\uFFFD");         // lead byte at the end
-    EXPECT_EQ(cp932::toUtf8("\x81\x20x"), "\uFFFD x");    // invalid trail
+    EXPECT_EQ(cp932::toUtf8("a\x81"), "a\uFFFD");      // lead byte at the end
+    EXPECT_EQ(cp932::toUtf8("\x81\x20x"), "\uFFFD x"); // invalid trail
 }
 
 TEST(Failure, ErrorBoxAddsPeriodAfterCharactersAbove)
