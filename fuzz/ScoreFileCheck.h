@@ -28,15 +28,15 @@ inline std::string scoreFileProblem(std::string_view bytes)
 {
     const std::vector<Row> lines = parseScoreFile(bytes);
     std::size_t lineEnds = 0, itemBytes = 0;
-    for (char b : bytes)
-        lineEnds += b == '\r';
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        lineEnds += bytes[i] == '\r' || (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'));
     if (lines.size() > lineEnds + 1)
         return "more lines than line ends";
     for (const Row& items : lines) {
         for (const std::string& item : items) {
             itemBytes += item.size();
-            if (item.find('\r') != std::string::npos || item.find('\x1A') != std::string::npos)
-                return "an item holds a CR or 0x1A";
+            if (item.find_first_of("\r\n\x1A") != std::string::npos)
+                return "an item holds a CR, an LF or 0x1A";
         }
         bool lone = false;
         for (const std::string& item : items)

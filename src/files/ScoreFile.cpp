@@ -189,20 +189,31 @@ std::vector<Row> parseScoreFile(std::string_view bytes)
         return {};
     if (const void* eof = std::memchr(bytes.data(), kEndOfFile, bytes.size()))
         bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(eof) - bytes.data()));
+    const std::size_t size = bytes.size();
+    const auto find = [bytes, size](char b, std::size_t from) {
+        const void* at = std::memchr(bytes.data() + from, b, size - from);
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - bytes.data()) : size;
+    };
     std::vector<Row> lines;
-    lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r')) + 1);
+    lines.reserve(static_cast<std::size_t>(std::max(std::count(bytes.begin(), bytes.end(), '\r'),
+                                                    std::count(bytes.begin(), bytes.end(), '\n'))) +
+                  1);
     std::size_t pos = 0;
+    std::size_t nextCr = find('\r', 0);
+    std::size_t nextLf = find('\n', 0);
     std::size_t itemsBefore = 0; // lines mostly hold as many items as the one before
-    while (pos < bytes.size()) {
-        const void* cr = std::memchr(bytes.data() + pos, '\r', bytes.size() - pos);
-        const std::size_t end =
-            cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data()) : bytes.size();
+    while (pos < size) {
+        if (nextCr < pos)
+            nextCr = find('\r', pos);
+        if (nextLf < pos)
+            nextLf = find('\n', pos);
+        const std::size_t end = std::min(nextCr, nextLf);
         Row& items = lines.emplace_back();
         items.reserve(itemsBefore);
         appendItems(items, bytes.substr(pos, end - pos));
         itemsBefore = items.size();
         pos = end + 1;
-        if (cr && pos < bytes.size() && bytes[pos] == '\n')
+        if (end == nextCr && pos < size && bytes[pos] == '\n')
             ++pos;
     }
     return lines;

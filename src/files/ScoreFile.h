@@ -18,14 +18,14 @@ std::string formatLine(const Row& cells);
 // Every row of the sheet, each followed by CR LF.
 std::string formatScoreFile(const TextTable& sheet);
 
-// The items of one line (the line holds no CR). Blanks (0x01-0x20) and commas separate
+// The items of one line (the line holds no CR or LF). Blanks (0x01-0x20) and commas separate
 // items outside quotes; a final comma gives no item after it; a quote left open takes the
 // rest of the line.
 Row splitLine(std::string_view line);
 
-// The lines of a file, each split into items. Lines end at CR, with an LF directly after
-// it belonging to the line end; a 0x1A ends the file; the end of the file ends the last
-// line. An empty file has no lines.
+// The lines of a file, each split into items. Lines end at CR LF, at a CR alone or at an
+// LF alone (spreadsheets on Linux end lines with LF), also inside quotes; a 0x1A ends the
+// file; the end of the file ends the last line. An empty file has no lines.
 std::vector<Row> parseScoreFile(std::string_view bytes);
 
 } // namespace sp::files

@@ -155,6 +155,8 @@ TEST(ReadCommand, ColumnsAndGameCountFromTheLongestLine)
         {"a\r\nb\r\n", 1, 2, -3},
         {"a,b,c,d,e\r\n\r\n\r\n1,\"x y\" z,3,4,5,6\r\n", 7, 4, 3}, // blank lines are empty competitor rows
         {"a\r\nb\x1A\r\nc,d,e,f,g\r\n", 1, 2, -3},
+        {"a,b,c,d,e,f\n1,2\n3,4,5\n", 6, 3, 2}, // LF line ends, as Calc writes on Linux
+        {"a,b,c,d,e\r\n1\n2\r3\r\n", 5, 4, 1},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -206,7 +208,7 @@ TEST(ReadCommand, FailureLeavesEverythingAsItWas)
         {"/proc/self/mem", sjis("I/O ｴﾗｰ (5)")},
         {dir.write("empty.csv", ""), fixedRowRefused},
         {dir.write("one.csv", "a,b,c,d,e,f\r\n"), fixedRowRefused},
-        {dir.write("lf.csv", "a,b\nc,d\n"), fixedRowRefused},
+        {dir.write("lf.csv", "a,b,c,d,e,f\n"), fixedRowRefused},
         {dir.write("eof.csv", "a\r\n\x1A"
                               "b\r\n"),
          fixedRowRefused},

@@ -82,8 +82,13 @@ TEST(ScoreFileRead, LinesAndItemsOfExamples)
         {"blank lines and lines of blanks give no items", "a\r\n\r\n \t \r\nb", {{"a"}, {}, {}, {"b"}}},
         {"the last line needs no line end", "a\r\nb", {{"a"}, {"b"}}},
         {"a CR alone ends a line", "a\rb\r", {{"a"}, {"b"}}},
-        {"an LF-only file is one line, the LFs blanks", "a,b\nc,d\n", {{"a", "b", "c", "d"}}},
-        {"an LF that does not follow CR is an ordinary byte of a quoted item", "\"a\nb\"\r\n", {{"a\nb"}}},
+        {"an LF alone ends a line, as spreadsheets on Linux write", "a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}},
+        {"line ends mixed in one file", "a\r\nb\nc\rd\n\re", {{"a"}, {"b"}, {"c"}, {"d"}, {}, {"e"}}},
+        {"LF CR is two line ends, CR LF one", "a\n\rb\r\n\nc", {{"a"}, {}, {"b"}, {}, {"c"}}},
+        {"an LF alone ends a line inside quotes too, as a CR does",
+         "\"a\nb\"\r\n\"c\rd\"",
+         {{"a"}, {"b\""}, {"c"}, {"d\""}}},
+        {"an LF-only file without a final line end", "x\n\ny", {{"x"}, {}, {"y"}}},
         {"0x1A ends the file", "a\r\nb\x1A\r\nc\r\n", {{"a"}, {"b"}}},
         {"0x1A at the start leaves an empty file",
          "\x1A"
@@ -125,7 +130,7 @@ TEST(ScoreFileRoundTrip, RandomSheetsOfAwkwardTexts)
 {
     // Every text a cell can get by typing or pasting a single line, in pieces.
     const std::string pieces[] = {
-        "",         " ",          "\"",       ",",        "\t",   "\n",  std::string(1, '\0'), "a", "12",
+        "",         " ",          "\"",       ",",        "\t",   "\v",  std::string(1, '\0'), "a", "12",
         sjis("　"), sjis("山田"), sjis("ｶﾅ"), sjis("表"), "\x7f", "\x1b"};
     std::mt19937 rng(20240521);
     for (int round = 0; round < 300; ++round) {
