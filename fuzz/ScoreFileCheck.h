@@ -1,8 +1,8 @@
 #pragma once
 
 #include "files/ScoreFile.h"
-#include "sheet/Cp932.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -10,17 +10,39 @@
 // and the test that replays its corpus.
 namespace sp::files::check {
 
-// True when text ends in a lead byte that has no second byte (only bytes the program never
-// writes itself give such an item).
-inline bool endsInLoneLeadByte(std::string_view text)
+// The bytes taken as a sheet instead: a row ends at each CR or LF and a cell at each 0x1A,
+// so a cell holds any other byte. Written as a score file and read back, the sheet gives
+// the same cells, bar empty ones at the end of a row (a final comma gives no item). Empty
+// when it does; otherwise what went wrong.
+inline std::string sheetRoundTripProblem(std::string_view bytes)
 {
-    std::size_t i = 0;
-    bool lone = false;
-    while (i < text.size()) {
-        lone = isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 == text.size();
-        i += charLength(text, i);
+    std::vector<Row> rows(1, Row(1));
+    std::size_t cols = 1;
+    for (char b : bytes) {
+        if (b == '\r' || b == '\n') {
+            rows.emplace_back(1);
+        } else if (b == '\x1A') {
+            rows.back().emplace_back();
+            cols = std::max(cols, rows.back().size());
+        } else {
+            rows.back().back() += b;
+        }
     }
-    return lone;
+    TextTable sheet;
+    sheet.setSize(static_cast<int>(cols), static_cast<int>(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        sheet.setRow(static_cast<int>(r), rows[r]);
+    std::vector<Row> back = parseScoreFile(formatScoreFile(sheet));
+    if (back.size() != sheet.rows().size())
+        return "a sheet reads back with another number of rows";
+    for (std::size_t r = 0; r < back.size(); ++r) {
+        if (back[r].size() > cols)
+            return "a row reads back with more cells than written";
+        back[r].resize(cols);
+        if (back[r] != sheet.row(static_cast<int>(r)))
+            return "a row does not read back as written";
+    }
+    return {};
 }
 
 // Empty when the reader behaved; otherwise what went wrong.
@@ -38,13 +60,8 @@ inline std::string scoreFileProblem(std::string_view bytes)
             if (item.find_first_of("\r\n\x1A") != std::string::npos)
                 return "an item holds a CR, an LF or 0x1A";
         }
-        bool lone = false;
-        for (const std::string& item : items)
-            lone = lone || endsInLoneLeadByte(item);
         // Writing a line's items and reading them back gives the same items, bar empty ones
         // at the end (a final comma gives no item).
-        if (lone)
-            continue;
         Row back = splitLine(formatLine(items));
         if (back.size() > items.size())
             return "a line reads back with more items than written";
@@ -54,7 +71,7 @@ inline std::string scoreFileProblem(std::string_view bytes)
     }
     if (itemBytes > bytes.size())
         return "items hold more bytes than the file";
-    return {};
+    return sheetRoundTripProblem(bytes);
 }
 
 } // namespace sp::files::check

@@ -24,16 +24,22 @@ inline std::size_t nextChar(std::string_view s, std::size_t pos)
     return pos + (isLeadByte(static_cast<unsigned char>(s[pos])) && pos + 1 < s.size() ? 2 : 1);
 }
 
+// A text ending in a lead byte without its second byte is quoted too: unquoted, the reader
+// would take the comma after it as that second byte.
 bool needsQuotes(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size(); i = nextChar(text, i)) {
         const auto b = static_cast<unsigned char>(text[i]);
         if (b == kQuote || b == kComma || isBlank(b))
             return true;
+        if (i + 1 == text.size() && isLeadByte(b))
+            return true;
     }
     return false;
 }
 
+// Inside quotes every quote byte is doubled: 0x22 is never a second byte, and the reader
+// looks for the closing quote byte by byte.
 void appendField(std::string& out, std::string_view text)
 {
     if (!needsQuotes(text)) {
@@ -42,12 +48,10 @@ void appendField(std::string& out, std::string_view text)
     }
     out += kQuote;
     std::size_t from = 0;
-    for (std::size_t i = 0; i < text.size(); i = nextChar(text, i)) {
-        if (text[i] == kQuote) {
-            out.append(text, from, i + 1 - from);
-            out += kQuote;
-            from = i + 1;
-        }
+    for (std::size_t q = text.find(kQuote); q != std::string_view::npos; q = text.find(kQuote, from)) {
+        out.append(text, from, q + 1 - from);
+        out += kQuote;
+        from = q + 1;
     }
     out.append(text, from);
     out += kQuote;
@@ -74,27 +78,23 @@ std::size_t skipBlanks(std::string_view s, std::size_t pos)
 }
 
 // The quoted item starting after its opening quote at pos; pos moves past the closing
-// quote, or to the end of the line when the quote is never closed.
+// quote, or to the end of the line when the quote is never closed. The quote is found byte
+// by byte: 0x22 is never the second byte of a character, so a lead byte before it (a name
+// cut at a byte width) cannot take it.
 std::string quotedItem(std::string_view s, std::size_t& pos)
 {
     std::string item;
-    std::size_t from = pos;
-    while (pos < s.size()) {
-        if (s[pos] != kQuote) {
-            pos = nextChar(s, pos);
+    for (std::size_t q = s.find(kQuote, pos); q != std::string_view::npos; q = s.find(kQuote, pos)) {
+        if (q + 1 < s.size() && s[q + 1] == kQuote) {
+            item.append(s, pos, q + 1 - pos); // one quote of the doubled pair
+            pos = q + 2;
             continue;
         }
-        if (pos + 1 < s.size() && s[pos + 1] == kQuote) {
-            item.append(s, from, pos + 1 - from); // one quote of the doubled pair
-            pos += 2;
-            from = pos;
-            continue;
-        }
-        item.append(s, from, pos - from);
-        ++pos;
+        item.append(s, pos, q - pos);
+        pos = q + 1;
         return item;
     }
-    item.append(s, from, s.size() - from);
+    item.append(s, pos);
     pos = s.size();
     return item;
 }

@@ -12,14 +12,16 @@ namespace sp::files {
 
 // A row as one line, without its line end. A single empty cell is written as "" and a cell
 // holding a double quote, a comma, an ASCII blank or a control byte is quoted, its quotes
-// doubled. Texts are scanned character by character, so a second byte never counts.
+// doubled. Texts are scanned character by character, so a second byte never counts; a cell
+// ending in a lead byte without its second byte is quoted as well.
 std::string formatLine(const Row& cells);
 
 // Every row of the sheet, each followed by CR LF.
 std::string formatScoreFile(const TextTable& sheet);
 
 // The items of one line (the line holds no CR or LF). Blanks (0x01-0x20) and commas separate
-// items outside quotes; a final comma gives no item after it; a quote left open takes the
+// items outside quotes, found character by character; inside quotes the closing quote is
+// found byte by byte. A final comma gives no item after it; a quote left open takes the
 // rest of the line.
 Row splitLine(std::string_view line);
 

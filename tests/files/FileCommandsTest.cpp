@@ -102,6 +102,24 @@ Snapshot snapshot(const SheetState& s)
     return snap;
 }
 
+// The sheet saved with Save As into dir and read back with Read; returns what Read made of
+// it, and in expected the sheet's rows with the two headings that Read rewrites.
+SheetState savedAndReadBack(SheetState& s, const TempDir& dir, std::vector<Row>& expected)
+{
+    FakeWindow w;
+    w.savePath = dir.path("round.csv");
+    saveAs(s, w);
+    SheetState back;
+    FakeWindow w2;
+    w2.openPath = w.savePath;
+    readScoreFile(back, w2);
+    expected = s.sheet.rows();
+    const std::string headings[] = {sjis(" 所　属"), sjis(" 　氏　名")};
+    for (std::size_t c = 1; c < std::min<std::size_t>(expected[0].size(), 3); ++c)
+        expected[0][c] = headings[c - 1];
+    return back;
+}
+
 } // namespace
 
 TEST(ReadCommand, ReplacesTheSheetStepByStep)
@@ -353,17 +371,56 @@ TEST(SaveCommands, SheetsOfNewAndTheEditingCommandsReadBackTheSame)
                 break;
             }
         }
-        FakeWindow w;
-        w.savePath = dir.path("round.csv");
-        saveAs(s, w);
-        SheetState back;
-        FakeWindow w2;
-        w2.openPath = w.savePath;
-        readScoreFile(back, w2);
-        std::vector<Row> expected = t.rows();
-        expected[0][1] = sjis(" 所　属");
-        expected[0][2] = sjis(" 　氏　名");
+        std::vector<Row> expected;
+        const SheetState back = savedAndReadBack(s, dir, expected);
         ASSERT_EQ(back.sheet.rows(), expected) << "round " << round;
         EXPECT_EQ(back.GameCount, g);
+    }
+}
+
+TEST(SaveCommands, RandomSheetsOfAnyBytesReadBackByteForByte)
+{
+    // Any single-line cell text, whatever another program or a cut at a byte width left in
+    // it: lone lead bytes, half characters, quotes, commas, blanks, control and zero bytes.
+    const auto randomByte = [](std::mt19937& rng) -> char {
+        static const char awkward[] = {'"', ',', ' ', '\t', '\0', '\x01', '\x1f', '\x7f', 'a', '5'};
+        switch (rng() % 4) {
+        case 0:
+            return static_cast<char>(rng() % 2 ? 0x81 + rng() % 31 : 0xE0 + rng() % 29); // lead byte
+        case 1:
+            return awkward[rng() % std::size(awkward)];
+        default:
+            for (;;) {
+                const auto b = static_cast<unsigned char>(rng() % 256);
+                if (b != '\r' && b != '\n' && b != '\x1A')
+                    return static_cast<char>(b);
+            }
+        }
+    };
+    TempDir dir;
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+        std::mt19937 rng(seed);
+        for (int round = 0; round < 60; ++round) {
+            const int cols = 1 + static_cast<int>(rng() % 9);
+            const int rows = 2 + static_cast<int>(rng() % 6);
+            SheetState s;
+            s.sheet.setSize(cols, rows);
+            for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < cols; ++c) {
+                    std::string text;
+                    if (rng() % 5)
+                        for (unsigned n = 1 + rng() % 6; n > 0; --n)
+                            text += randomByte(rng);
+                    s.sheet.setCell(c, r, text);
+                }
+            }
+            // A heading in the last column keeps the sheet as wide when read back.
+            if (s.sheet.cell(cols - 1, 0).empty())
+                s.sheet.setCell(cols - 1, 0, std::string(1, randomByte(rng)));
+            std::vector<Row> expected;
+            const SheetState back = savedAndReadBack(s, dir, expected);
+            ASSERT_EQ(back.sheet.rows(), expected) << "seed " << seed << " round " << round
+                                                   << "\nfile: " << TempDir::contents(dir.path("round.csv"));
+        }
     }
 }

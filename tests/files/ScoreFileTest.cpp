@@ -55,6 +55,12 @@ TEST(ScoreFileWrite, BytesOfExamples)
          {{"\x81,", "b"}},
          "\x81,,b\r\n"},
         {"the full-width blank is 0x81 0x40 and causes no quotes", {{sjis("　")}}, "\x81\x40\r\n"},
+        {"a cell ending in a lone lead byte is quoted, so it cannot take the comma after it",
+         {{"1", "ab\x81", "\x81\x81\x81", "\x81\x81"}},
+         "1,\"ab\x81\",\"\x81\x81\x81\",\x81\x81\r\n"},
+        {"inside quotes every double quote byte is doubled, also one after a lead byte",
+         {{"a \x81\"", "\x81\""}},
+         "\"a \x81\"\"\",\x81\"\r\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatScoreFile(sheetOf(c.rows)), c.bytes) << c.what;
@@ -101,6 +107,11 @@ TEST(ScoreFileRead, LinesAndItemsOfExamples)
         {"the second byte of a double-byte character never separates", "\x81,x,y\r\n", {{"\x81,x", "y"}}},
         {"a lead byte at the end of a line stands alone", "a,\x81\r\nb", {{"a", "\x81"}, {"b"}}},
         {"two double quotes are one empty item", "\"\"\r\n", {{""}}},
+        {"inside quotes a lead byte never takes the closing quote",
+         "\"1\",\"ab\x81\",\"c\"\r\n",
+         {{"1", "ab\x81", "c"}}},
+        {"inside quotes a lead byte never takes a doubled quote", "\"\x81\"\"\",x\r\n", {{"\x81\"", "x"}}},
+        {"an unclosed quote after a lead byte ends at the line end", "\"a\x81\r\nb", {{"a\x81"}, {"b"}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseScoreFile(c.bytes), c.lines) << c.what;
