@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QFile>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -187,6 +188,7 @@ void PrintMenuTest::printerFailureEndsInTheErrorBox()
     QVERIFY(f.newSheet(2));
     f.enterCell(2, 1, u8q("山田"));
     printToPdf(QString()); // PDF output and no file: as on a machine without any printer
+    QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty()); // nothing can reach a real queue
     f.modals().clear();
     f.modals().answerNextModal(QStringLiteral("OK"));
     QVERIFY(f.triggerAction(QStringLiteral("mnuProof")));

@@ -1,3 +1,4 @@
+#include "NoPrinters.h"
 #include "PdfText.h"
 #include "PrintFixtures.h"
 
@@ -96,6 +97,7 @@ class PrintPdfTest : public QObject {
   private slots:
     void initTestCase() { fonts::installSubstitutions(); }
 
+    void theMachinesPrintersAreOutOfReach();
     void twoPageSixGameSheetPrintsRealTextAtItsPlaces();
     void failuresOfThePrinter_data();
     void failuresOfThePrinter();
@@ -108,6 +110,18 @@ class PrintPdfTest : public QObject {
   private:
     QTemporaryDir m_dir;
 };
+
+void PrintPdfTest::theMachinesPrintersAreOutOfReach()
+{
+    // Whatever printers the machine has, a test sees none and a new printer writes PDF.
+    QCOMPARE(qgetenv("CUPS_SERVER"), QByteArray(uitest::kNoPrintServer));
+    QCOMPARE(QPrinterInfo::availablePrinterNames(), QStringList());
+    QVERIFY(QPrinterInfo::defaultPrinter().isNull());
+    QPrinter printer(QPrinter::HighResolution);
+    QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+}
 
 void PrintPdfTest::twoPageSixGameSheetPrintsRealTextAtItsPlaces()
 {
@@ -181,9 +195,8 @@ void PrintPdfTest::failuresOfThePrinter_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("PDF without a file: no printer at all")
         << int(QPrinter::PdfFormat) << QString() << u8q("ﾃﾞﾌｫﾙﾄ ﾌﾟﾘﾝﾀが存在しません");
-    if (QPrinterInfo::availablePrinterNames().isEmpty())
-        QTest::newRow("native without printers")
-            << int(QPrinter::NativeFormat) << QString() << u8q("ﾃﾞﾌｫﾙﾄ ﾌﾟﾘﾝﾀが存在しません");
+    QTest::newRow("native without printers")
+        << int(QPrinter::NativeFormat) << QString() << u8q("ﾃﾞﾌｫﾙﾄ ﾌﾟﾘﾝﾀが存在しません");
     QTest::newRow("PDF file that cannot be written")
         << int(QPrinter::PdfFormat) << QStringLiteral("/nonexistent-folder/x.pdf")
         << u8q("ファイルに書き込めません: /nonexistent-folder/x.pdf");
@@ -194,6 +207,8 @@ void PrintPdfTest::failuresOfThePrinter()
     QFETCH(int, format);
     QFETCH(QString, file);
     QFETCH(QString, message);
+    // Never a job for a real queue, even should the machine's printers show after all.
+    QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::OutputFormat(format));
     printer.setOutputFileName(file);
