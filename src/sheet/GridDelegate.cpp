@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 
 namespace sp {
 namespace {
@@ -85,6 +86,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     auto* editor = new QLineEdit(parent);
     editor->setObjectName(QStringLiteral("InplaceEditor"));
     editor->setFrame(false);
+    // A cell holds any length: the default limit of 32767 would cut a long one.
+    editor->setMaxLength(std::numeric_limits<int>::max());
     editor->setFont(option.font);
     editor->setAttribute(Qt::WA_InputMethodEnabled, true);
     editor->installEventFilter(const_cast<GridDelegate*>(this));

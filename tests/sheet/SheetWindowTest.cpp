@@ -71,6 +71,8 @@ class SheetWindowTest : public QObject {
     void typedCharacterOutsideTheCodePage();
     void pasteInTheCellEditor_data();
     void pasteInTheCellEditor();
+    void editorHoldsLongCells_data();
+    void editorHoldsLongCells();
     void scoresAboveTwoHundredAreRed();
     void headingsAreDrawn();
     void columnsResizeFromTheHeadingAndRangesSelect();
@@ -91,6 +93,20 @@ class SheetWindowTest : public QObject {
 
   private:
     sp::TextTable& sheet() { return fx->state().sheet; }
+    // Opens the cell editor on (col, row) by F2 or by a double click.
+    QLineEdit* openEditor(int col, int row, bool doubleClick)
+    {
+        sheet().setCurrent(col, row);
+        if (doubleClick) {
+            // The first click of a double click comes as a click of its own.
+            const QPoint at = cellRect(col, row).center();
+            QTest::mouseClick(fx->grid().viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(fx->grid().viewport(), Qt::LeftButton, {}, at);
+        } else {
+            QTest::keyClick(&fx->grid(), Qt::Key_F2);
+        }
+        return fx->grid().cellEditor();
+    }
     QRect cellRect(int col, int row)
     {
         return fx->grid().visualRect(fx->grid().tableModel().indexOfCell(col, row));
@@ -363,6 +379,37 @@ void SheetWindowTest::pasteInTheCellEditor()
     fx->pressEnter();
     QCOMPARE(fx->cell(4, 1), kept);
     QCOMPARE(sheet().currentCol(), 5);
+}
+
+void SheetWindowTest::editorHoldsLongCells_data()
+{
+    QTest::addColumn<bool>("pasteInEditor"); // else the cell comes with the long text
+    QTest::addColumn<QString>("text");
+    const QString kanji = QString(33000, QChar(0x5C71)); // 山, more characters than 32767
+    QTest::newRow("long cell") << false << kanji;
+    QTest::newRow("long paste into the editor") << true << kanji;
+    QTest::newRow("long single-byte cell") << false << QString(40000, QLatin1Char('7'));
+}
+
+void SheetWindowTest::editorHoldsLongCells()
+{
+    QFETCH(bool, pasteInEditor);
+    QFETCH(QString, text);
+    const std::string bytes = sp::toCp932(text).value();
+    if (!pasteInEditor)
+        sheet().setCell(2, 1, bytes);
+    QLineEdit* editor = openEditor(2, 1, false);
+    QVERIFY(editor);
+    if (pasteInEditor) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(editor->text().size(), text.size());
+    QTest::keyClick(editor, Qt::Key_End);
+    fx->typeText(QStringLiteral("x"));
+    fx->pressEnter();
+    QVERIFY(fx->modals().seen().empty());
+    QCOMPARE(sheet().cell(2, 1), bytes + "x");
 }
 
 void SheetWindowTest::scoresAboveTwoHundredAreRed()
