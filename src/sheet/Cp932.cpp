@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace sp::cp932 {
 namespace {
@@ -56,6 +57,32 @@ bool nextUtf8(std::string_view s, std::size_t& pos, char32_t& u)
     }
     pos += 1 + extra;
     return true;
+}
+
+// The character at pos (pos < bytes.size()) and its length in bytes; U+FFFD for a byte
+// that does not decode, which then stands alone.
+char32_t decodeAt(std::string_view bytes, std::size_t pos, std::size_t& length)
+{
+    length = 1;
+    const auto b = static_cast<unsigned char>(bytes[pos]);
+    if (b < 0x80)
+        return b;
+    const int li = leadIndex(b);
+    if (li >= 0) {
+        if (pos + 1 < bytes.size()) {
+            const char16_t u = kDoubleByte[li][static_cast<unsigned char>(bytes[pos + 1])];
+            if (u != 0) {
+                length = 2;
+                return u;
+            }
+        }
+        return 0xFFFD;
+    }
+    // Single bytes above 0x7F: half-width katakana and the few vendor code points.
+    return (b >= 0xA1 && b <= 0xDF) ? char32_t(0xFF61 + (b - 0xA1))
+           : b == 0x80              ? char32_t(0x0080)
+           : b == 0xA0              ? char32_t(0xF8F0)
+                                    : char32_t(0xF8F1 + (b - 0xFD));
 }
 
 const Pair* lookup(char32_t u)
@@ -117,33 +144,13 @@ std::string toUtf8(std::string_view bytes)
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
     for (std::size_t i = 0; i < bytes.size();) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
-            continue;
-        }
-        const int li = leadIndex(b);
-        if (li >= 0) {
-            if (i + 1 < bytes.size()) {
-                const char16_t u = kDoubleByte[li][static_cast<unsigned char>(bytes[i + 1])];
-                if (u != 0) {
-                    appendUtf8(out, u);
-                    i += 2;
-                    continue;
-                }
-            }
-            appendUtf8(out, 0xFFFD);
-            ++i;
-            continue;
-        }
-        // Single bytes above 0x7F: half-width katakana and the few vendor code points.
-        const char16_t u = (b >= 0xA1 && b <= 0xDF) ? char16_t(0xFF61 + (b - 0xA1))
-                           : b == 0x80              ? char16_t(0x0080)
-                           : b == 0xA0              ? char16_t(0xF8F0)
-                                                    : char16_t(0xF8F1 + (b - 0xFD));
-        appendUtf8(out, u);
-        ++i;
+        std::size_t length = 1;
+        const char32_t u = decodeAt(bytes, i, length);
+        if (u < 0x80)
+            out += static_cast<char>(u);
+        else
+            appendUtf8(out, u);
+        i += length;
     }
     return out;
 }
@@ -187,6 +194,62 @@ std::string firstUnmappable(std::string_view utf8)
 std::string firstUnmappableInput(std::string_view utf8)
 {
     return firstUnheld(utf8, true);
+}
+
+EditEncoding fromUtf8Edit(std::string_view original, std::string_view editedUtf8)
+{
+    struct Char {
+        std::size_t pos;
+        std::size_t length;
+        char32_t u;
+    };
+    std::vector<Char> was;
+    for (std::size_t pos = 0; pos < original.size();) {
+        std::size_t length = 1;
+        const char32_t u = decodeAt(original, pos, length);
+        was.push_back({pos, length, u});
+        pos += length;
+    }
+    std::vector<Char> now;
+    for (std::size_t pos = 0; pos < editedUtf8.size();) {
+        const std::size_t start = pos;
+        char32_t u = 0;
+        if (!nextUtf8(editedUtf8, pos, u))
+            return {std::nullopt, std::string(editedUtf8.substr(start, 1))};
+        now.push_back({start, pos - start, u});
+    }
+
+    // The characters the edit left at both ends; the code points decide, not the bytes.
+    std::size_t head = 0;
+    while (head < was.size() && head < now.size() && was[head].u == now[head].u)
+        ++head;
+    std::size_t tail = 0;
+    while (tail < was.size() - head && tail < now.size() - head &&
+           was[was.size() - 1 - tail].u == now[now.size() - 1 - tail].u)
+        ++tail;
+
+    const std::size_t headBytes = head == 0 ? 0 : was[head - 1].pos + was[head - 1].length;
+    const std::size_t tailStart = tail == 0 ? original.size() : was[was.size() - tail].pos;
+    const std::size_t changedStart = head == now.size() ? editedUtf8.size() : now[head].pos;
+    const std::size_t changedEnd = tail == 0 ? editedUtf8.size() : now[now.size() - tail].pos;
+    const std::string_view changed = editedUtf8.substr(changedStart, changedEnd - changedStart);
+
+    std::string refused = firstUnheld(changed, true);
+    if (!refused.empty())
+        return {std::nullopt, std::move(refused)};
+    std::string bytes(original.substr(0, headBytes));
+    bytes += *encode(changed, true);
+    bytes += original.substr(tailStart);
+
+    // A lone lead byte kept before the change would take the byte now after it as its trail
+    // and turn into another character: refuse it, as the character it shows as.
+    if (head > 0 && was[head - 1].length == 1 && was[head - 1].u == 0xFFFD && headBytes < bytes.size()) {
+        std::size_t length = 1;
+        decodeAt(bytes, headBytes - 1, length);
+        if (length == 2)
+            return {std::nullopt, "\xEF\xBF\xBD"};
+    }
+    return {std::move(bytes), {}};
 }
 
 } // namespace sp::cp932

@@ -41,6 +41,17 @@ std::optional<std::string> fromUtf8Input(std::string_view utf8);
 // firstUnmappable after foldInputChar on every character: the character as typed.
 std::string firstUnmappableInput(std::string_view utf8);
 
+// An edited text (UTF-8) encoded as input against the bytes it was edited from: the characters
+// it shares with original at its start and at its end keep their original bytes, so an
+// unchanged text gives back exactly original; only the changed middle is encoded, with
+// foldInputChar. A character has one preferred code among several (NEC and IBM extensions),
+// and undecodable bytes (U+FFFD) have none: both stay as they were where the edit left them.
+struct EditEncoding {
+    std::optional<std::string> bytes; // nullopt when the edit is refused
+    std::string refused;              // then the first character refused, as UTF-8
+};
+EditEncoding fromUtf8Edit(std::string_view original, std::string_view editedUtf8);
+
 } // namespace cp932
 
 // A program text literal (UTF-8 source) as code page 932 bytes. The literal must be mappable.
