@@ -518,13 +518,13 @@ void TfrmMain::mnuPasteCellClick()
 {
     runCommand([this] {
         const QString clip = QGuiApplication::clipboard()->text();
-        const QString bad = firstUnmappable(clip);
+        const QString bad = firstUnmappableInput(clip);
         if (!bad.isEmpty()) {
             dialogs::message(this, Kind::Information, unmappableMessage(bad), Buttons::Ok);
             return;
         }
         TextTable& t = m_state.sheet;
-        const PasteCheck check = checkPaste(toCp932(clip).value_or(std::string()), t.currentCol());
+        const PasteCheck check = checkPaste(toCp932Input(clip).value_or(std::string()), t.currentCol());
         if (!check.accepted) {
             dialogs::message(this, Kind::Information, toQString(check.message), Buttons::Ok);
             return;

@@ -18,6 +18,18 @@ std::optional<std::string> toCp932(const QString& text);
 // The first character of text that code page 932 cannot hold; empty when there is none.
 QString firstUnmappable(const QString& text);
 
+// Typed or pasted text: the look-alikes that input methods deliver become the code page's
+// own characters (U+301C as U+FF5E, ...) before conversion. firstUnmappableInput names the
+// first character, as typed, that cannot be held even then.
+std::optional<std::string> toCp932Input(const QString& text);
+QString firstUnmappableInput(const QString& text);
+
+// The cell editor's text, edited from the cell bytes original: the characters the edit left
+// keep their bytes (see cp932::fromUtf8Edit). nullopt when refused; firstUnmappableEdit then
+// names the character refused, and is empty when the edit can be held.
+std::optional<std::string> toCp932Edit(std::string_view original, const QString& edited);
+QString firstUnmappableEdit(std::string_view original, const QString& edited);
+
 // The refusal of a character that code page 932 cannot hold (typed or pasted).
 QString unmappableMessage(const QString& character);
 

@@ -124,8 +124,11 @@ void GridDelegate::editorTextEdited(QWidget* editor)
         return;
     dropPastedLineBreak(*edit);
     const QString text = edit->text();
+    const QModelIndex index = m_grid.currentIndex();
+    const TextTableModel& model = m_grid.tableModel();
+    const std::string& cell = model.table().cell(index.column(), model.tableRow(index.row()));
     QString refusal;
-    const QString bad = firstUnmappable(text);
+    const QString bad = firstUnmappableEdit(cell, text);
     if (!bad.isEmpty())
         refusal = unmappableMessage(bad);
     else if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
@@ -138,7 +141,6 @@ void GridDelegate::editorTextEdited(QWidget* editor)
         return;
     }
     // Back to the cell's text, which holds every accepted change.
-    const QModelIndex index = m_grid.currentIndex();
     const int cursor = edit->cursorPosition();
     edit->setText(index.data(Qt::EditRole).toString());
     edit->setCursorPosition(std::min<int>(cursor, static_cast<int>(edit->text().size())));

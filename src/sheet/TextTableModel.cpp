@@ -69,11 +69,12 @@ bool TextTableModel::setData(const QModelIndex& index, const QVariant& value, in
 {
     if (role != Qt::EditRole || !index.isValid() || index.model() != this)
         return false;
-    auto bytes = toCp932(value.toString());
-    if (!bytes)
-        return false;
     const int col = index.column();
     const int row = tableRow(index.row());
+    // Only what the edit changed is encoded anew; the rest keeps the cell's bytes.
+    auto bytes = toCp932Edit(m_table.cell(col, row), value.toString());
+    if (!bytes)
+        return false;
     if (m_table.cell(col, row) != *bytes)
         m_table.setCell(col, row, std::move(*bytes));
     return true;

@@ -181,6 +181,16 @@ void PlatformTest::codePageAtTheEdges()
     QCOMPARE(firstUnmappable(u8q("山田한ß")), u8q("한"));
     QCOMPARE(toQString(std::string("A\x82")), u8q("A\uFFFD"));
     QVERIFY(unmappableMessage(u8q("ß")).startsWith(u8q("'ß' ")));
+    // Typed text folds the input methods' look-alikes; other conversions do not.
+    QCOMPARE(toCp932Input(u8q("\u301C\u2212\u00AC")), std::optional<std::string>("\x81\x60\x81\x7C\x81\xCA"));
+    QCOMPARE(toCp932(u8q("\u301C")), std::nullopt);
+    QCOMPARE(firstUnmappableInput(u8q("\u00A2ß")), u8q("ß"));
+    // An edit keeps the bytes of what it left, undecodable ones included.
+    QCOMPARE(toCp932Edit("\xFA\x58\x81", u8q("㈱\uFFFD")), std::optional<std::string>("\xFA\x58\x81"));
+    QCOMPARE(toCp932Edit("\xFA\x58", u8q("㈱\u2016")), std::optional<std::string>("\xFA\x58\x81\x61"));
+    QCOMPARE(firstUnmappableEdit("\xFA\x58\x81", u8q("㈱\uFFFD")), QString());
+    QCOMPARE(firstUnmappableEdit("\xFA\x58", u8q("㈱한")), u8q("한"));
+    QCOMPARE(toCp932Edit("\xFA\x58", u8q("㈱한")), std::nullopt);
 }
 
 void PlatformTest::helpFileBesideTheProgram()

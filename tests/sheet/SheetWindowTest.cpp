@@ -71,8 +71,12 @@ class SheetWindowTest : public QObject {
     void typedCharacterOutsideTheCodePage();
     void pasteInTheCellEditor_data();
     void pasteInTheCellEditor();
+    void editorKeepsTheBytesItLeft_data();
+    void editorKeepsTheBytesItLeft();
     void editorHoldsLongCells_data();
     void editorHoldsLongCells();
+    void inputLookAlikesAreStored_data();
+    void inputLookAlikesAreStored();
     void scoresAboveTwoHundredAreRed();
     void headingsAreDrawn();
     void columnsResizeFromTheHeadingAndRangesSelect();
@@ -344,6 +348,15 @@ void SheetWindowTest::typedCharacterOutsideTheCodePage()
     QVERIFY(fx->modals().allAnswered());
     QCOMPARE(fx->modals().seen().front().text, u8q("'한' はシフトJISにない文字のため入力できません"));
     QCOMPARE(fx->cell(2, 1), QStringLiteral("Ki"));
+    // A look-alike is held, the next refused character is named as typed.
+    fx->modals().clear();
+    fx->modals().answerNextModal(kOK);
+    QGuiApplication::clipboard()->setText(u8q("\u00AC\u00DF"));
+    QTest::keyClick(fx->keyTarget(), Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(fx->modals().allAnswered());
+    QCOMPARE(fx->modals().seen().front().text, u8q("'\u00DF' はシフトJISにない文字のため入力できません"));
+    fx->typeText(u8q("\u00AC"));
+    QCOMPARE(QByteArray::fromStdString(sheet().cell(2, 1)), QByteArray("Ki\x81\xCA"));
 }
 
 void SheetWindowTest::pasteInTheCellEditor_data()
@@ -381,6 +394,47 @@ void SheetWindowTest::pasteInTheCellEditor()
     QCOMPARE(sheet().currentCol(), 5);
 }
 
+void SheetWindowTest::editorKeepsTheBytesItLeft_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<QString>("typed"); // at the end of the text
+    QTest::addColumn<QByteArray>("stored");
+    const QByteArray nec("\xED\x40\xEE\xEF");   // 纊ⅰ, NEC-selected IBM rows
+    const QByteArray row13("\x87\x90\x87\x9C"); // ≒∪, NEC row 13 duplicates
+    const QByteArray ibm("\xFA\x4A\xFA\x5B");   // Ⅰ∵, IBM extension duplicates
+    const QByteArray kabu("\xFA\x58X");         // ㈱X with the IBM ㈱
+    const QByteArray broken("a\x85\x40"
+                            "b\x81"); // undefined pair, lone lead at the end
+    QTest::newRow("NEC-selected IBM, F2") << nec << false << QString() << nec;
+    QTest::newRow("NEC-selected IBM, double click") << nec << true << QString() << nec;
+    QTest::newRow("NEC row 13") << row13 << false << QString() << row13;
+    QTest::newRow("IBM") << ibm << true << QString() << ibm;
+    QTest::newRow("IBM, character added") << ibm << false << u8q("Ⅰ") << ibm + "\x87\x54";
+    QTest::newRow("kabu X") << kabu << false << QString() << kabu;
+    QTest::newRow("kabu X, Y added") << kabu << true << QStringLiteral("Y") << kabu + "Y";
+    QTest::newRow("undecodable") << broken << false << QString() << broken;
+    QTest::newRow("undecodable, digit added") << broken << true << QStringLiteral("1") << broken + "1";
+}
+
+void SheetWindowTest::editorKeepsTheBytesItLeft()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(bool, doubleClick);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, stored);
+    sheet().setCell(2, 1, original.toStdString());
+    QLineEdit* editor = openEditor(2, 1, doubleClick);
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), sp::toQString(original.toStdString()));
+    QTest::keyClick(editor, Qt::Key_End);
+    fx->typeText(typed);
+    fx->pressEnter();
+    QVERIFY(fx->modals().seen().empty());
+    QCOMPARE(QByteArray::fromStdString(sheet().cell(2, 1)), stored);
+    QCOMPARE(sheet().currentCol(), 3);
+}
+
 void SheetWindowTest::editorHoldsLongCells_data()
 {
     QTest::addColumn<bool>("pasteInEditor"); // else the cell comes with the long text
@@ -410,6 +464,58 @@ void SheetWindowTest::editorHoldsLongCells()
     fx->pressEnter();
     QVERIFY(fx->modals().seen().empty());
     QCOMPARE(sheet().cell(2, 1), bytes + "x");
+}
+
+void SheetWindowTest::inputLookAlikesAreStored_data()
+{
+    QTest::addColumn<int>("path");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("stored");
+    struct LookAlike {
+        const char* character;
+        const char* bytes;
+    };
+    const LookAlike lookAlikes[] = {
+        {"\u301C", "\x81\x60"}, {"\u2212", "\x81\x7C"}, {"\u2016", "\x81\x61"},
+        {"\u00A2", "\x81\x91"}, {"\u00A3", "\x81\x92"}, {"\u00AC", "\x81\xCA"},
+    };
+    const char* const paths[] = {"typed", "input method", "pasted into the editor", "Paste command"};
+    for (int path = 0; path < 4; ++path)
+        for (const LookAlike& l : lookAlikes)
+            QTest::addRow("%s U+%04X", paths[path], u8q(l.character).at(0).unicode())
+                << path << u8q(l.character) << QByteArray(l.bytes);
+}
+
+void SheetWindowTest::inputLookAlikesAreStored()
+{
+    QFETCH(int, path);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, stored);
+    sheet().setCurrent(1, 2);
+    const QString text = u8q("A") + typed + u8q("倶楽部");
+    if (path == 3) {
+        QGuiApplication::clipboard()->setText(text);
+        QVERIFY(fx->triggerAction(QStringLiteral("mnuPasteCell")));
+    } else {
+        fx->typeText(QStringLiteral("A")); // opens the editor
+        QLineEdit* editor = fx->grid().cellEditor();
+        QVERIFY(editor);
+        const QString rest = text.mid(1);
+        if (path == 0) {
+            fx->typeText(rest);
+        } else if (path == 1) {
+            QInputMethodEvent commit;
+            commit.setCommitString(rest);
+            QApplication::sendEvent(editor, &commit);
+        } else {
+            QGuiApplication::clipboard()->setText(rest);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        }
+        fx->pressEnter();
+    }
+    QVERIFY(fx->modals().seen().empty());
+    QCOMPARE(QByteArray::fromStdString(sheet().cell(1, 2)), "A" + stored + "\x8B\xE4\x8A\x79\x95\x94");
+    QVERIFY(fx->state().Modified);
 }
 
 void SheetWindowTest::scoresAboveTwoHundredAreRed()
@@ -513,6 +619,8 @@ void SheetWindowTest::pasteRefusals_data()
         << 2 << u8q("山田\r\n太郎") << u8q("改行を含む文字列はセルに貼り付けできません。");
     QTest::newRow("outside the code page")
         << 1 << u8q("ß倶楽部") << u8q("'ß' はシフトJISにない文字のため入力できません");
+    QTest::newRow("outside the code page after a look-alike")
+        << 2 << u8q("〜−한") << u8q("'한' はシフトJISにない文字のため入力できません");
 }
 
 void SheetWindowTest::pasteRefusals()
