@@ -97,16 +97,15 @@ TEST(Cp932, UnchangedTextGivesBackItsBytes)
 {
     // Each has a preferred code elsewhere, or does not decode at all.
     const std::string cases[] = {
-        "\xED\x40",  // 纊, NEC-selected IBM row (preferred 0xFA5C)
-        "\xEE\xEF",  // ⅰ (preferred 0xFA40)
-        "\x87\x90",  // ≒, NEC row 13 (preferred 0x81E0)
-        "\x87\x9C",  // ∪ (preferred 0x81BE)
-        "\xFA\x4A",  // Ⅰ, IBM (preferred 0x8754)
-        "\xFA\x54",  // ￢ (preferred 0x81CA)
-        "\xFA\x58X", // ㈱X (preferred 0x878A)
-        "\xFA\x5B",  // ∵ (preferred 0x81E6)
-        "a\x85\x40"
-        "b",            // undefined pair: U+FFFD then "@"
+        "\xED\x40",     // 纊, NEC-selected IBM row (preferred 0xFA5C)
+        "\xEE\xEF",     // ⅰ (preferred 0xFA40)
+        "\x87\x90",     // ≒, NEC row 13 (preferred 0x81E0)
+        "\x87\x9C",     // ∪ (preferred 0x81BE)
+        "\xFA\x4A",     // Ⅰ, IBM (preferred 0x8754)
+        "\xFA\x54",     // ￢ (preferred 0x81CA)
+        "\xFA\x58X",    // ㈱X (preferred 0x878A)
+        "\xFA\x5B",     // ∵ (preferred 0x81E6)
+        "q\x85\x40r",   // undefined pair: U+FFFD then "@"
         "\x81\x20x",    // invalid trail
         "ab\x81",       // lone lead byte at the end
         "\xFF\xA0\x80", // single vendor bytes
@@ -132,46 +131,21 @@ TEST(Cp932, EditKeepsTheBytesOfTheUntouchedCharacters)
     };
     const Case cases[] = {
         {"appended", "\xFA\x58X", "㈱XY", "\xFA\x58XY"},
-        {"prepended", "\xFA\x58X", "a㈱X", "a\xFA\x58X"},
-        {"inserted between", "\xFA\x58\xED\x40", "㈱a纊",
-         "\xFA\x58"
-         "a\xED\x40"},
+        {"prepended", "\xFA\x58X", "z㈱X", "z\xFA\x58X"},
+        {"inserted between", "\xFA\x58\xED\x40", "㈱Z纊", "\xFA\x58Z\xED\x40"},
         {"deleted between", "\xFA\x58X\xED\x40", "㈱纊", "\xFA\x58\xED\x40"},
-        {"middle replaced",
-         "\x87\x90"
-         "ab\x87\x9C",
-         "≒c∪",
-         "\x87\x90"
-         "c\x87\x9C"},
+        {"middle replaced", "\x87\x90xy\x87\x9C", "≒z∪", "\x87\x90z\x87\x9C"},
         {"typed character encoded", "\xED\x40", "纊纊", "\xED\x40\xFA\x5C"},
         {"whole text replaced", "\xFA\x58", "Ⅰ", "\x87\x54"},
         {"all deleted", "\xFA\x4A\xFA\x4A", "", ""},
         {"typed look-alike folded", "\xFA\x5B", "∵\u301C", "\xFA\x5B\x81\x60"},
-        {"undecodable kept",
-         "a\x85\x40"
-         "b",
-         "a\uFFFD@bc",
-         "a\x85\x40"
-         "bc"},
-        {"undecodable kept, edit before", "a\x81\x20x", "za\uFFFD x", "za\x81\x20x"},
+        {"undecodable kept", "q\x85\x40r", "q\uFFFD@rs", "q\x85\x40rs"},
+        {"undecodable kept, edit before", "q\x81\x20x", "zq\uFFFD x", "zq\x81\x20x"},
         {"undecodable deleted", "x\x81\x20y", "x y", "x y"},
-        {"digit after a lone lead", "x\x81",
-         "x\uFFFD"
-         "1",
-         "x\x81"
-         "1"},
-        {"lone lead would take the typed byte as trail", "x\x81",
-         "x\uFFFD"
-         "a",
-         std::nullopt, "\uFFFD"},
-        {"lone lead would take the next kept byte as trail", "x\x81 a",
-         "x\uFFFD"
-         "a",
-         std::nullopt, "\uFFFD"},
-        {"new replacement character", "ab",
-         "a\uFFFD"
-         "b",
-         std::nullopt, "\uFFFD"},
+        {"digit after a lone lead", "x\x81", "x\uFFFD1", "x\x81\x31"},
+        {"lone lead would take the typed byte as trail", "x\x81", "x\uFFFDa", std::nullopt, "\uFFFD"},
+        {"lone lead would take the next kept byte as trail", "x\x81 a", "x\uFFFDa", std::nullopt, "\uFFFD"},
+        {"new replacement character", "xy", "x\uFFFDy", std::nullopt, "\uFFFD"},
         {"unmappable typed", "\xED\x40", "纊한", std::nullopt, "한"},
         {"unmappable typed before an undecodable byte", "\x81", "ß\uFFFD", std::nullopt, "ß"},
     };

@@ -404,8 +404,7 @@ void SheetWindowTest::editorKeepsTheBytesItLeft_data()
     const QByteArray row13("\x87\x90\x87\x9C"); // ≒∪, NEC row 13 duplicates
     const QByteArray ibm("\xFA\x4A\xFA\x5B");   // Ⅰ∵, IBM extension duplicates
     const QByteArray kabu("\xFA\x58X");         // ㈱X with the IBM ㈱
-    const QByteArray broken("a\x85\x40"
-                            "b\x81"); // undefined pair, lone lead at the end
+    const QByteArray broken("q\x85\x40r\x81");  // undefined pair, lone lead at the end
     QTest::newRow("NEC-selected IBM, F2") << nec << false << QString() << nec;
     QTest::newRow("NEC-selected IBM, double click") << nec << true << QString() << nec;
     QTest::newRow("NEC row 13") << row13 << false << QString() << row13;
