@@ -100,9 +100,13 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
 {
     auto* edit = qobject_cast<QLineEdit*>(editor);
     const QString text = index.data(Qt::EditRole).toString();
-    // The editor writes every change into the cell; only a change from elsewhere comes back.
-    if (edit && edit->text() != text)
+    // The editor writes every change into the cell; what comes back is a change from
+    // elsewhere or a typed look-alike stored as the code page's character. The cursor stays.
+    if (edit && edit->text() != text) {
+        const int cursor = static_cast<int>(edit->cursorPosition());
         edit->setText(text);
+        edit->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
+    }
 }
 
 void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const

@@ -357,6 +357,13 @@ void SheetWindowTest::typedCharacterOutsideTheCodePage()
     QCOMPARE(fx->modals().seen().front().text, u8q("'\u00DF' はシフトJISにない文字のため入力できません"));
     fx->typeText(u8q("\u00AC"));
     QCOMPARE(QByteArray::fromStdString(sheet().cell(2, 1)), QByteArray("Ki\x81\xCA"));
+    // The editor shows what the cell holds, the cursor stays after the folded character.
+    QTest::keyClick(fx->keyTarget(), Qt::Key_Home);
+    fx->typeText(u8q("\u2212"));
+    QCOMPARE(fx->grid().cellEditor()->text(), u8q("\uFF0DKi\uFFE2"));
+    QCOMPARE(fx->grid().cellEditor()->cursorPosition(), 1);
+    fx->typeText(QStringLiteral("5"));
+    QCOMPARE(QByteArray::fromStdString(sheet().cell(2, 1)), QByteArray("\x81\x7C\x35Ki\x81\xCA"));
 }
 
 void SheetWindowTest::pasteInTheCellEditor_data()
