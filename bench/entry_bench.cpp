@@ -88,6 +88,28 @@ void BM_CellDrawingText(benchmark::State& st)
 }
 BENCHMARK(BM_CellDrawingText)->Arg(10)->Arg(kCompetitors - 10);
 
+// One keystroke in the cell editor: the edited text is encoded against the cell's bytes
+// (only the change anew), for a name and for a cell of n double-byte characters.
+void BM_EditKeystroke(benchmark::State& st)
+{
+    std::string original;
+    for (int i = 0; i < st.range(0); ++i)
+        original += "\xFA\x58"; // IBM ㈱, whose preferred code differs: must be kept
+    const std::string edited = cp932::toUtf8(original) + "x";
+    for (auto _ : st)
+        benchmark::DoNotOptimize(cp932::fromUtf8Edit(original, edited));
+}
+BENCHMARK(BM_EditKeystroke)->Arg(10)->Arg(33000);
+
+// Decoding a cell for display.
+void BM_DecodeCell(benchmark::State& st)
+{
+    const std::string& name = coreSheet().sheet.cell(2, 50000);
+    for (auto _ : st)
+        benchmark::DoNotOptimize(cp932::toUtf8(name));
+}
+BENCHMARK(BM_DecodeCell);
+
 uitest::MainWindowFixture& window()
 {
     static uitest::MainWindowFixture* f = [] {

@@ -204,6 +204,7 @@ EditEncoding fromUtf8Edit(std::string_view original, std::string_view editedUtf8
         char32_t u;
     };
     std::vector<Char> was;
+    was.reserve(original.size());
     for (std::size_t pos = 0; pos < original.size();) {
         std::size_t length = 1;
         const char32_t u = decodeAt(original, pos, length);
@@ -211,6 +212,7 @@ EditEncoding fromUtf8Edit(std::string_view original, std::string_view editedUtf8
         pos += length;
     }
     std::vector<Char> now;
+    now.reserve(editedUtf8.size());
     for (std::size_t pos = 0; pos < editedUtf8.size();) {
         const std::size_t start = pos;
         char32_t u = 0;
