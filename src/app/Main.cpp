@@ -500,7 +500,9 @@ void TfrmMain::StringGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifier
 
 void TfrmMain::showPopupMenu(QPoint globalPos)
 {
-    PopupMenu1->popup(globalPos);
+    // A Menu key can come as a key and again as a context menu request: one menu.
+    if (!PopupMenu1->isVisible())
+        PopupMenu1->popup(globalPos);
 }
 
 void TfrmMain::PopupMenu1Popup()

@@ -65,10 +65,8 @@ void TWinPlace::RestorePlacement()
         value = key->read(name);
     if (!value)
         return;
-    if (value->type != store::Value::Type::Binary || value->bytes.size() > placement::Record::kSize) {
-        m_refused = true;
+    if (value->type != store::Value::Type::Binary || value->bytes.size() > placement::Record::kSize)
         throw EWinPlaceError(store::wrongTypeMessage(name));
-    }
     const auto record = placement::decode(std::string_view(value->bytes.constData(), value->bytes.size()));
     if (!record || record->normal.isEmpty())
         return;
@@ -88,29 +86,40 @@ void TWinPlace::RestorePlacement()
     }
 }
 
+QRect TWinPlace::designedGeometry() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (m_owner->testAttribute(Qt::WA_Moved) || !screen)
+        return m_owner->geometry();
+    QRect centred(QPoint(0, 0), m_owner->size());
+    centred.moveCenter(screen->availableGeometry().center());
+    return centred;
+}
+
 void TWinPlace::SavePlacement()
 {
-    if (!m_owner || (!m_placed && !m_refused))
+    if (!m_owner)
         return;
     const auto key = store::Key::open(KeyName());
     if (!key)
         return;
-    if (!m_placed) {
-        key->remove(valueName()); // the window opens with its designed placement next time too
-        return;
-    }
     placement::Record record;
-    const Qt::WindowStates state = m_owner->windowState();
-    if (state & Qt::WindowMinimized) {
-        record.showCmd = placement::kShowMinimized;
-        if (state & Qt::WindowMaximized)
-            record.flags = placement::kRestoreToMaximized;
-    } else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-        record.showCmd = placement::kShowMaximized;
+    QRect normal;
+    if (m_placed) {
+        const Qt::WindowStates state = m_owner->windowState();
+        if (state & Qt::WindowMinimized) {
+            record.showCmd = placement::kShowMinimized;
+            if (state & Qt::WindowMaximized)
+                record.flags = placement::kRestoreToMaximized;
+        } else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+            record.showCmd = placement::kShowMaximized;
+        }
+        normal = m_owner->normalGeometry();
+        if (!normal.isValid())
+            normal = m_owner->geometry();
+    } else {
+        normal = designedGeometry(); // also replaces a value its restore refused
     }
-    QRect normal = m_owner->normalGeometry();
-    if (!normal.isValid())
-        normal = m_owner->geometry();
     record.normal = toRect(normal);
     const std::string bytes = placement::encode(record);
     key->writeBinary(valueName(), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));

@@ -3,6 +3,7 @@
 #include "sheet/Failure.h"
 
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -41,18 +42,21 @@ class TWinPlace final : public QObject {
     // restored before its first showing opens in its normal state.
     void RestorePlacement();
 
-    // Stores the owner's placement. A window that was never shown nor restored keeps what is
-    // stored (or its designed placement), since it has no place of its own yet; a value its
-    // restore refused goes all the same, so the next start does not refuse it again.
+    // Stores the owner's placement, always in the record's binary form, so a value its restore
+    // refused is replaced and refused only once. A window that was never shown nor restored
+    // stores its designed placement (designedGeometry).
     void SavePlacement();
+
+    // Where the owner opens when nothing is restored: where its form put it, or, when the form
+    // gives no position, its size centred on the primary screen's free area.
+    QRect designedGeometry() const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QWidget* m_owner;
-    bool m_placed = false;  // shown or restored at least once
-    bool m_refused = false; // the stored value was of the wrong type
+    bool m_placed = false; // shown or restored at least once
 };
 
 } // namespace sp

@@ -65,13 +65,16 @@ int writeAll(int fd, std::string_view bytes)
     return 0;
 }
 
-void writeInPlace(const std::string& path, std::string_view bytes)
+// Writes the file anew where it is: truncated, written and, for a regular file, synced.
+void writeInPlace(const std::string& path, std::string_view bytes, bool sync)
 {
     Descriptor fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     if (fd.get() < 0)
         throwIoError(errno);
     if (const int err = writeAll(fd.get(), bytes))
         throwIoError(err);
+    if (sync && ::fsync(fd.get()) != 0)
+        throwIoError(errno);
     if (const int err = fd.close())
         throwIoError(err);
 }
@@ -181,17 +184,24 @@ void saveFileBytes(const std::string& path, std::string_view bytes)
     if (exists && S_ISDIR(st.st_mode))
         throwIoError(EISDIR);
     if (exists && !S_ISREG(st.st_mode)) {
-        writeInPlace(targetPath, bytes);
+        writeInPlace(targetPath, bytes, false);
         return;
     }
     // A file the user may not write stays as it is, although its folder would allow the rename.
-    if (exists && ::access(targetPath.c_str(), W_OK) != 0)
+    if (exists && ::faccessat(AT_FDCWD, targetPath.c_str(), W_OK, AT_EACCESS) != 0)
         throwIoError(errno);
 
     std::string tempPath;
     Descriptor fd(createTemporary(target, tempPath));
-    if (fd.get() < 0)
-        throwIoError(errno == ENOENT ? ENOTDIR : errno);
+    if (fd.get() < 0) {
+        const int createErr = errno;
+        // A folder that takes no new file: a file the user may write is written anew in place.
+        if (exists && (createErr == EACCES || createErr == EPERM)) {
+            writeInPlace(targetPath, bytes, true);
+            return;
+        }
+        throwIoError(createErr == ENOENT ? ENOTDIR : createErr);
+    }
     int err = 0;
     if (exists) {
         // Only a privileged user can give the file back its owner; for others it is theirs already.

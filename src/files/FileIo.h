@@ -21,8 +21,9 @@ std::string readFileBytes(const std::string& path);
 
 // Replaces the file at path with bytes. A regular file is written as a temporary file
 // beside it and renamed over it, so a failure leaves the earlier file byte for byte and
-// removes the temporary one; the replaced file keeps its permissions. A device or other
-// special file that exists is written in place.
+// removes the temporary one; the replaced file keeps its permissions. When the folder lets
+// no temporary file be created (no permission) a file the user may write is written anew in
+// place (truncated, written, synced), and so is a device or other special file that exists.
 void saveFileBytes(const std::string& path, std::string_view bytes);
 
 } // namespace sp::files

@@ -60,11 +60,6 @@ void Key::writeBinary(const QString& name, const QByteArray& bytes)
     m_settings->setValue(name, bytes);
 }
 
-void Key::remove(const QString& name)
-{
-    m_settings->remove(name);
-}
-
 std::string wrongTypeMessage(const QString& valueName)
 {
     std::string m = "'";

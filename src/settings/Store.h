@@ -40,7 +40,6 @@ class Key final {
     std::optional<Value> read(const QString& name) const;
     void writeText(const QString& name, const QString& text);
     void writeBinary(const QString& name, const QByteArray& bytes);
-    void remove(const QString& name);
 
   private:
     explicit Key(std::unique_ptr<QSettings> settings);

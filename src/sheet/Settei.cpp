@@ -28,6 +28,7 @@ TfrmSettei::TfrmSettei(SheetState& state, QWidget* parent) : QDialog(parent), m_
         radio->setObjectName(QStringLiteral("grpGameSuu_%1").arg(i));
         radio->setGeometry(8, 18 + i * 17, 76, 17);
         m_items[static_cast<std::size_t>(i)] = radio;
+        connect(radio, &QRadioButton::toggled, this, &TfrmSettei::followCheckedItem);
     }
     m_items[0]->setChecked(true);
 
@@ -59,6 +60,14 @@ void TfrmSettei::selectItem(int item)
 {
     if (item >= 0 && item < 4)
         m_items[static_cast<std::size_t>(item)]->setChecked(true);
+}
+
+void TfrmSettei::followCheckedItem()
+{
+    // The group is one stop of the Tab key, at its checked item; the arrow keys move within it.
+    for (QRadioButton* radio : m_items)
+        if (radio)
+            radio->setFocusPolicy(radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TfrmSettei::FormActivate()

@@ -37,6 +37,8 @@ class TfrmSettei : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void followCheckedItem();
+
     SheetState& m_state;
     std::array<QRadioButton*, 4> m_items{};
 };

@@ -175,8 +175,29 @@ QLineEdit* StringGrid::cellEditor() const
     return nullptr;
 }
 
+QPoint StringGrid::currentCellMenuPos()
+{
+    const QModelIndex current = currentIndex();
+    QRect cell;
+    if (current.isValid()) {
+        scrollTo(current);
+        cell = visualRect(current).intersected(viewport()->rect());
+    }
+    const QPoint at = cell.isEmpty() ? QPoint(0, 0) : cell.bottomLeft();
+    return viewport()->mapToGlobal(at);
+}
+
 void StringGrid::keyPressEvent(QKeyEvent* event)
 {
+    // The context menu keys (the Menu key, Shift+F10) open the context menu at the current
+    // cell. In the cell editor they stay the editor's.
+    const bool menuKey = (event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier) ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey && !cellEditor()) {
+        event->accept();
+        emit contextMenuWanted(currentCellMenuPos());
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter || !event->text().isEmpty()) {
         QChar key = enter ? QChar(13) : event->text().at(0);
@@ -282,10 +303,18 @@ bool StringGrid::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (event->type() == QEvent::ContextMenu) {
-        emit contextMenuWanted(static_cast<QContextMenuEvent*>(event)->globalPos());
+        contextMenuEvent(static_cast<QContextMenuEvent*>(event));
         return true;
     }
     return QTableView::eventFilter(watched, event);
+}
+
+void StringGrid::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A window system that turns the Menu key into a context menu request sends it here.
+    const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
+    emit contextMenuWanted(keyboard ? currentCellMenuPos() : event->globalPos());
+    event->accept();
 }
 
 } // namespace sp

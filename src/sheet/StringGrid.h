@@ -69,10 +69,13 @@ class StringGrid : public QTableView {
     bool isForwardingKey() const { return m_forwardingKey; }
 
   signals:
+    // A right click (after the mouse down handler) or a context menu key; globalPos is the
+    // pointer, or the current cell's lower left corner for a key.
     void contextMenuWanted(QPoint globalPos);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -87,6 +90,8 @@ class StringGrid : public QTableView {
     void followWidth(int col);
     void headerResized(int col, int oldSize, int newSize);
     int frozenWidth() const;
+    // Where a context menu opened from the keyboard goes: the current cell, scrolled into view.
+    QPoint currentCellMenuPos();
     void watch(QWidget* widget);
 
     TextTable& m_table;

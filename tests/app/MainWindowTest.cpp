@@ -29,6 +29,8 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include <array>
+
 using sp::sjis;
 using sp::u8q;
 using sp::uitest::MainWindowFixture;
@@ -66,6 +68,8 @@ class MainWindowTest : public QObject {
     void newClosedByCloseBoxKeepsGameCount();
     void gameCountDialogPreselects_data();
     void gameCountDialogPreselects();
+    void gameCountDialogTabFocusesTheCheckedItem_data();
+    void gameCountDialogTabFocusesTheCheckedItem();
     void newOnModifiedSheet_data();
     void newOnModifiedSheet();
     void exitAndCloseBox_data();
@@ -332,6 +336,69 @@ void MainWindowTest::gameCountDialogPreselects()
     QVERIFY(fx->triggerAction(QStringLiteral("mnuShinki")));
     QVERIFY(fx->modals().allAnswered());
     QCOMPARE(selected, item);
+}
+
+void MainWindowTest::gameCountDialogTabFocusesTheCheckedItem_data()
+{
+    QTest::addColumn<int>("gameCount");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<int>("item");
+    for (const bool back : {false, true}) {
+        const char* way = back ? "Shift+Tab from OK" : "Tab past Cancel";
+        QTest::addRow("%s, 4 games", way) << 4 << back << 2;
+        QTest::addRow("%s, 6 games", way) << 6 << back << 3;
+        QTest::addRow("%s, 3 games", way) << 3 << back << 1;
+        QTest::addRow("%s, 2 games", way) << 2 << back << 0;
+    }
+}
+
+void MainWindowTest::gameCountDialogTabFocusesTheCheckedItem()
+{
+    QFETCH(int, gameCount);
+    QFETCH(bool, backwards);
+    QFETCH(int, item);
+    QVERIFY(fx->newSheet(gameCount));
+    QWidget* focused = nullptr;
+    QWidget* back = nullptr;
+    int afterSpace = -1;
+    int afterArrow = -1;
+    fx->modals().answerNextModalWith([&](QWidget* w) {
+        auto* d = qobject_cast<sp::TfrmSettei*>(w);
+        if (!d) {
+            w->close();
+            return;
+        }
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QCOMPARE(d->focusWidget(), d->btnOK);
+        if (backwards) {
+            QTest::keyClick(d->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        } else {
+            QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+        }
+        focused = d->focusWidget();
+        QTest::keyClick(focused, Qt::Key_Space); // picks the focused item: the checked one
+        afterSpace = d->selectedItem();
+        // An arrow key checks the neighbour, which is then the group's Tab stop.
+        QTest::keyClick(focused, item == 0 ? Qt::Key_Down : Qt::Key_Up);
+        afterArrow = d->selectedItem();
+        QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(d->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        back = d->focusWidget();
+        QTest::keyClick(d->focusWidget(), Qt::Key_Return); // OK
+        if (d->isVisible())
+            d->close();
+    });
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuShinki")));
+    QVERIFY(fx->modals().allAnswered());
+    QVERIFY(focused && back);
+    QCOMPARE(focused->objectName(), QStringLiteral("grpGameSuu_%1").arg(item));
+    QCOMPARE(afterSpace, item);
+    const int neighbour = item == 0 ? 1 : item - 1;
+    QCOMPARE(afterArrow, neighbour);
+    QCOMPARE(back->objectName(), QStringLiteral("grpGameSuu_%1").arg(neighbour));
+    QCOMPARE(fx->state().GameCount, (std::array{2, 3, 4, 6})[static_cast<std::size_t>(neighbour)]);
 }
 
 void MainWindowTest::newOnModifiedSheet_data()

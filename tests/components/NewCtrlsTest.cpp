@@ -34,6 +34,11 @@ QByteArray recordBytes(const placement::Record& r)
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+placement::Rect toRect(const QRect& r)
+{
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
 placement::Record storedRecord(const TempStore& store, const QString& name)
 {
     const QVariant v = store.get(name);
@@ -138,12 +143,13 @@ class NewCtrlsTest : public QObject {
         }
         QCOMPARE(f.widget.geometry(), designed);
 
-        // Shut-down replaces the refused value, so the next start shows no message again.
+        // Shut-down replaces the refused value by the designed placement: refused only once.
         f.place->SavePlacement();
-        QVERIFY(!m_store->settings()->contains(QStringLiteral("frmKojinWinPlace2")));
+        QCOMPARE(storedRecord(*m_store, QStringLiteral("frmKojinWinPlace2")).normal,
+                 toRect(f.place->designedGeometry()));
         Form next("TfrmKojin", "WinPlace2");
         next.place->RestorePlacement();
-        QCOMPARE(next.widget.geometry(), designed);
+        QCOMPARE(next.widget.geometry(), f.place->designedGeometry());
     }
 
     void nothingUsableKeepsTheDesign_data()
@@ -180,22 +186,37 @@ class NewCtrlsTest : public QObject {
         QCOMPARE(f.widget.size(), QSize(300, 200));
     }
 
-    void aWindowNeverPlacedKeepsWhatIsStored()
+    void everyWindowStoresItsPlacementAlsoWhenNeverShown()
     {
         placement::Record r;
         r.normal = {10, 20, 210, 170};
         m_store->set(QStringLiteral("frmKojinWinPlace2"), recordBytes(r));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QRect centred(0, 0, 300, 200);
+        centred.moveCenter(screen.center());
         {
-            Form never("TfrmDantai", "WinPlace3"); // neither shown nor restored
+            Form never("TfrmDantai", "WinPlace3"); // neither shown nor restored: its designed size, centred
+            QCOMPARE(never.place->designedGeometry(), centred);
             never.place->SavePlacement();
-            Form restored("TfrmKojin", "WinPlace2"); // restored, never shown: saves its place
+            Form placed("TfrmMain"); // a form that gives its position keeps it
+            placed.widget.move(70, 80);
+            placed.place->SavePlacement();
+            Form restored("TfrmKojin", "WinPlace2"); // restored, never shown: its place
             restored.place->RestorePlacement();
             restored.widget.move(30, 40);
             restored.place->SavePlacement();
         }
-        QVERIFY(!m_store->settings()->contains(QStringLiteral("frmDantaiWinPlace3")));
+        const placement::Record dantai = storedRecord(*m_store, QStringLiteral("frmDantaiWinPlace3"));
+        QCOMPARE(dantai.showCmd, placement::kShowNormal);
+        QCOMPARE(dantai.normal, toRect(centred));
+        QCOMPARE(storedRecord(*m_store, QStringLiteral("frmMainWinPlace1")).normal,
+                 (placement::Rect{70, 80, 370, 280}));
         QCOMPARE(storedRecord(*m_store, QStringLiteral("frmKojinWinPlace2")).normal,
                  (placement::Rect{30, 40, 230, 190}));
+
+        Form next("TfrmDantai", "WinPlace3");
+        next.place->RestorePlacement();
+        QCOMPARE(next.widget.geometry(), centred);
     }
 
     void emptyKeyNameStoresNothing()

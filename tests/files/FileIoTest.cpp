@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
@@ -131,11 +132,14 @@ TEST(SaveFileBytes, WritesNewFilesAndReplacesOldOnes)
 
     const std::string old = dir.write("old.csv", "old contents that are longer\r\n");
     ::chmod(old.c_str(), 0640);
+    struct stat before {};
+    ::stat(old.c_str(), &before);
     saveFileBytes(old, "b\r\n");
     EXPECT_EQ(TempDir::contents(old), "b\r\n");
     struct stat st {};
     ::stat(old.c_str(), &st);
     EXPECT_EQ(st.st_mode & 07777, 0640u) << "the replaced file keeps its permissions";
+    EXPECT_NE(st.st_ino, before.st_ino) << "written beside and renamed over the old file";
 
     // Through a link the file it names is saved; the link stays a link.
     std::filesystem::create_symlink("old.csv", dir.path("link.csv"));
@@ -185,20 +189,60 @@ TEST(SaveFileBytes, FailuresOfEachKindLeaveTheOldFile)
 
 TEST(SaveFileBytes, WithoutPermission)
 {
+    // A folder that takes no new file (0555) and one that does, with files the unprivileged
+    // user may (0666) or may not (0444) write.
     TempDir dir;
     std::filesystem::create_directory(dir.path("locked"));
-    const std::string inLocked = dir.write("locked/s.csv", "old\r\n");
-    std::filesystem::permissions(dir.path("locked"), std::filesystem::perms(0555));
+    const std::string writable = dir.write("locked/writable.csv", "old contents that are longer\r\n");
+    const std::string limited = dir.write("locked/limited.csv", "old\r\n");
+    const std::string inLocked = dir.write("locked/readonly.csv", "old\r\n");
     const std::string readOnly = dir.write("readonly.csv", "old\r\n");
-    ::chmod(readOnly.c_str(), 0444);
+    for (const std::string& p : {writable, limited})
+        ::chmod(p.c_str(), 0666);
+    for (const std::string& p : {inLocked, readOnly})
+        ::chmod(p.c_str(), 0444);
+    std::filesystem::permissions(dir.path("locked"), std::filesystem::perms(0555));
+    struct stat before {};
+    ASSERT_EQ(::stat(writable.c_str(), &before), 0);
     Unprivileged user;
     if (!user.ok())
         GTEST_SKIP() << "running as root and unable to drop to an unprivileged user: "
                         "permissions do not apply to root, so access cannot be denied";
-    EXPECT_EQ(failureOf([&] { saveFileBytes(inLocked, "x\r\n"); }), kDenied) << "folder without permission";
-    EXPECT_EQ(failureOf([&] { saveFileBytes(dir.path("locked/new.csv"), "x\r\n"); }), kDenied);
-    EXPECT_EQ(failureOf([&] { saveFileBytes(readOnly, "x\r\n"); }), kDenied) << "read-only file";
-    EXPECT_EQ(TempDir::contents(inLocked), "old\r\n");
-    EXPECT_EQ(TempDir::contents(readOnly), "old\r\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.path("locked/new.csv")));
+
+    struct Case {
+        const char* what;
+        std::function<void()> save;
+        std::string message;
+        std::string path;
+        std::string contents; // afterwards
+    };
+    const Case cases[] = {
+        {"writable file in a read-only folder: written anew in place",
+         [&] { saveFileBytes(writable, "new\r\n"); }, "(none)", writable, "new\r\n"},
+        {"a write in place that fails part-way (file size limit)",
+         [&] {
+             FileSizeLimit limit(4);
+             saveFileBytes(limited, "longer than four bytes\r\n");
+         },
+         ioError(EFBIG), limited, "long"},
+        {"read-only file in a read-only folder", [&] { saveFileBytes(inLocked, "x\r\n"); }, kDenied, inLocked,
+         "old\r\n"},
+        {"read-only file", [&] { saveFileBytes(readOnly, "x\r\n"); }, kDenied, readOnly, "old\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(failureOf(c.save), c.message) << c.what;
+        EXPECT_EQ(TempDir::contents(c.path), c.contents) << c.what;
+    }
+    EXPECT_EQ(failureOf([&] { saveFileBytes(dir.path("locked/new.csv"), "x\r\n"); }), kDenied)
+        << "a new file in a read-only folder";
+
+    struct stat after {};
+    ASSERT_EQ(::stat(writable.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not a replacement";
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path("locked")))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"limited.csv", "readonly.csv", "writable.csv"}));
 }

@@ -5,6 +5,7 @@
 
 #include "app/Main.h"
 #include "app/Startup.h"
+#include "components/NewCtrls.h"
 #include "components/SysCtrls.h"
 #include "results/Dantai.h"
 #include "results/Kojin.h"
@@ -156,20 +157,53 @@ class StartupStoreTest : public QObject {
         runMovingEverything();
         m_store->set(QStringLiteral("frmKojinWinPlace2"), QStringLiteral("60,70,500,250"));
 
+        QRect designed;
+        {
+            sp::uitest::ModalAnswerer modals;
+            modals.answerNextModal(QStringLiteral("OK"));
+            TfrmMain next;
+            QVERIFY(modals.allAnswered());
+            QCOMPARE(modals.texts().size(), 1);
+            QVERIFY2(
+                modals.texts()[0].startsWith(QString::fromUtf8("'frmKojinWinPlace2' のﾃﾞｰﾀ型が不正です")),
+                qPrintable(modals.texts()[0]));
+            QCOMPARE(modals.seen()[0].objectName, QStringLiteral("ErrorBox"));
+            QVERIFY(next.frmKojin()->geometry() != kKojinAt); // its designed placement
+            QCOMPARE(next.geometry(), kMainAt);
+            QCOMPARE(next.frmDantai()->geometry(), kDantaiAt);
+            QVERIFY(next.mnuUpToDown->isChecked());
+            QCOMPARE(next.state().options.PrintFontSize, 11);
+            QCOMPARE(next.frmDantai()->table().cell(0, 0), sp::sjis(" 順位 ")); // its headings still written
+            designed = next.frmKojin()->WinPlace2->designedGeometry();
+        }
+
+        // Shut-down stored a good value in its place: the message shows once.
         sp::uitest::ModalAnswerer modals;
-        modals.answerNextModal(QStringLiteral("OK"));
+        TfrmMain third;
+        QVERIFY(modals.seen().empty());
+        QCOMPARE(third.frmKojin()->geometry(), designed);
+        QCOMPARE(third.frmDantai()->geometry(), kDantaiAt);
+    }
+
+    void resultWindowsNeverShownStoreTheirPlacement()
+    {
+        QRect kojin, dantai;
+        {
+            TfrmMain main; // a run that never shows the results
+            main.show();
+            kojin = main.frmKojin()->WinPlace2->designedGeometry();
+            dantai = main.frmDantai()->WinPlace3->designedGeometry();
+        }
+        for (const char* name : {"frmMainWinPlace1", "frmKojinWinPlace2", "frmDantaiWinPlace3"}) {
+            const QVariant v = m_store->get(QString::fromLatin1(name));
+            QCOMPARE(v.metaType().id(), QMetaType::QByteArray);
+            QCOMPARE(v.toByteArray().size(), 44);
+        }
         TfrmMain next;
-        QVERIFY(modals.allAnswered());
-        QCOMPARE(modals.texts().size(), 1);
-        QVERIFY2(modals.texts()[0].startsWith(QString::fromUtf8("'frmKojinWinPlace2' のﾃﾞｰﾀ型が不正です")),
-                 qPrintable(modals.texts()[0]));
-        QCOMPARE(modals.seen()[0].objectName, QStringLiteral("ErrorBox"));
-        QVERIFY(next.frmKojin()->geometry() != kKojinAt); // its designed placement
-        QCOMPARE(next.geometry(), kMainAt);
-        QCOMPARE(next.frmDantai()->geometry(), kDantaiAt);
-        QVERIFY(next.mnuUpToDown->isChecked());
-        QCOMPARE(next.state().options.PrintFontSize, 11);
-        QCOMPARE(next.frmDantai()->table().cell(0, 0), sp::sjis(" 順位 ")); // its headings still written
+        QCOMPARE(next.frmKojin()->geometry(), kojin);
+        QCOMPARE(next.frmDantai()->geometry(), dantai);
+        next.frmKojin()->show();
+        QCOMPARE(next.frmKojin()->geometry(), kojin);
     }
 
     void optionOfTheWrongTypeIsReportedAndStartUpGoesOn()

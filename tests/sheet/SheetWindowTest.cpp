@@ -15,10 +15,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 
@@ -81,6 +83,8 @@ class SheetWindowTest : public QObject {
     void headingsAreDrawn();
     void columnsResizeFromTheHeadingAndRangesSelect();
     void rightClickMakesTheCellCurrent();
+    void contextMenuKeysOpenTheMenuAtTheCurrentCell_data();
+    void contextMenuKeysOpenTheMenuAtTheCurrentCell();
     void copyEnablesPaste();
     void pasteRefusals_data();
     void pasteRefusals();
@@ -597,6 +601,50 @@ void SheetWindowTest::rightClickMakesTheCellCurrent()
     QTest::mouseClick(header->viewport(), Qt::RightButton, {},
                       QPoint(header->sectionViewportPosition(2) + 3, header->height() / 2));
     QCOMPARE(QPoint(sheet().currentCol(), sheet().currentRow()), QPoint(5, 3));
+}
+
+void SheetWindowTest::contextMenuKeysOpenTheMenuAtTheCurrentCell_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::newRow("request of the window system") << 0 << 0; // the Menu key as X11 delivers it
+}
+
+void SheetWindowTest::contextMenuKeysOpenTheMenuAtTheCurrentCell()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    fx->setCell(5, 3, QStringLiteral("9"));
+    sheet().setCurrent(5, 3);
+    fx->state().Modified = false;
+    QGuiApplication::clipboard()->setText(QStringLiteral("123"));
+    QAction* paste = fx->action(QStringLiteral("mnuPasteCell"));
+    paste->setEnabled(false);
+    QMenu* menu = fx->main().PopupMenu1;
+    QVERIFY(!menu->isVisible());
+
+    sp::StringGrid& grid = fx->grid();
+    grid.setFocus();
+    if (key != 0) {
+        QTest::keyClick(&grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    } else {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(1, 1), grid.mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(&grid, &request);
+    }
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(paste->isEnabled()); // PopupMenu1Popup ran, as for a right click
+    QCOMPARE(menu->pos(), grid.viewport()->mapToGlobal(cellRect(5, 3).bottomLeft()));
+    QCOMPARE(QPoint(sheet().currentCol(), sheet().currentRow()), QPoint(5, 3));
+    QVERIFY(!grid.cellEditor());
+    QCOMPARE(fx->cell(5, 3), QStringLiteral("9"));
+    QVERIFY(!fx->state().Modified);
+    menu->hide();
+
+    // Its commands act on that cell.
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuClearRow")));
+    QCOMPARE(fx->cell(5, 3), QString());
 }
 
 void SheetWindowTest::copyEnablesPaste()
