@@ -209,6 +209,8 @@ void TfrmMain::buildMenus()
     mnuProof = addItem(print, "mnuProof", "チェックリスト", &TfrmMain::mnuProofClick);
     mnuKojinPrint = addItem(print, "mnuKojinPrint", "個人成績表", &TfrmMain::mnuKojinPrintClick);
     mnuDantaiPrint = addItem(print, "mnuDantaiPrint", "団体成績表", &TfrmMain::mnuDantaiPrintClick);
+    print->addSeparator();
+    printing::addPreviewAndPdfMenus(*this, print);
 
     // "設定" is a command on the menu bar itself.
     mnuSettei = bar->addAction(u8q("設定"));

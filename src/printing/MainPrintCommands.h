@@ -1,5 +1,8 @@
 #pragma once
 
+class QFileDialog;
+class QMenu;
+
 namespace sp {
 class TfrmMain;
 } // namespace sp
@@ -15,5 +18,24 @@ void mnuProofClick(TfrmMain& main);
 void mnuKojinPrintClick(TfrmMain& main);
 // "団体成績表": the team results window's table, likewise.
 void mnuDantaiPrintClick(TfrmMain& main);
+
+// The same three sheets in the print preview of the program's printer ("印刷プレビュー")
+// and as PDF files at its page layout ("PDFファイルに出力").
+void mnuPreviewProofClick(TfrmMain& main);
+void mnuPreviewKojinClick(TfrmMain& main);
+void mnuPreviewDantaiClick(TfrmMain& main);
+void mnuPdfProofClick(TfrmMain& main);
+void mnuPdfKojinClick(TfrmMain& main);
+void mnuPdfDantaiClick(TfrmMain& main);
+
+// Adds the submenus "印刷プレビュー" (mnuPreview) and "PDFファイルに出力" (mnuPdf) to the menu
+// "印刷", each with "チェックリスト", "個人成績表" and "団体成績表". Every item is enabled
+// exactly while the print command of its sheet is, and each submenu while one of its items is.
+void addPreviewAndPdfMenus(TfrmMain& main, QMenu* print);
+
+// The main window's save dialog for PDF files (filter "PDFファイル (*.pdf)"), created on
+// first use as its child, in the score file's folder (else the current one) and later in
+// the folder of the last PDF file.
+QFileDialog& SavePdfDialog1(TfrmMain& main);
 
 } // namespace sp::printing

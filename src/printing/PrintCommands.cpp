@@ -2,7 +2,6 @@
 
 #include "platform/Text.h"
 #include "printing/PrintProgress.h"
-#include "printing/QPrinterCanvas.h"
 #include "results/Dantai.h"
 #include "results/Kojin.h"
 
@@ -18,6 +17,17 @@ std::string separatorOr(const QString& separator, const char* fallback)
     return text && !text->empty() ? *text : std::string(fallback);
 }
 
+// The warning boxes of a job, which then stops before it begins.
+class ChecksOnly final : public PrintFeedback {
+  public:
+    explicit ChecksOnly(PrintFeedback& boxes) : m_boxes(boxes) {}
+    void warning(const std::string& message) override { m_boxes.warning(message); }
+    bool beginJob(int) override { return false; }
+
+  private:
+    PrintFeedback& m_boxes;
+};
+
 } // namespace
 
 NumberSeparators localeSeparators()
@@ -31,38 +41,61 @@ PrintSettings printSettings(const SheetState& state)
     return {state.options.PrintFontSize, localeSeparators()};
 }
 
-PrintOutcome runPrintJob(QPrinter& printer, QWidget* parent, const PrintJob& job)
+PrintJob checkListPages(const SheetState& state)
 {
-    QPrinterCanvas canvas(printer);
+    return [&state](PrintCanvas& canvas, PrintFeedback& feedback) {
+        return sp::printCheckList(canvas, feedback, state.sheet, printSettings(state));
+    };
+}
+
+PrintJob kojinPages(const SheetState& state, TfrmKojin& window, const std::function<void()>& runResults)
+{
+    if (!window.isShown())
+        runResults();
+    return [&state, &window](PrintCanvas& canvas, PrintFeedback& feedback) {
+        return sp::printKojinSheet(canvas, feedback, window.table(), printSettings(state));
+    };
+}
+
+PrintJob dantaiPages(const SheetState& state, TfrmDantai& window, const std::function<void()>& runResults)
+{
+    if (!window.isShown())
+        runResults();
+    return [&state, &window](PrintCanvas& canvas, PrintFeedback& feedback) {
+        return sp::printDantaiSheet(canvas, feedback, window.table(), printSettings(state));
+    };
+}
+
+PrintOutcome runPrintJob(QPrinter& printer, QWidget* parent, const PrintJob& job, PrinterUse use)
+{
+    QPrinterCanvas canvas(printer, use);
     PrintProgress progress(parent);
     return job(canvas, progress);
 }
 
+PrintOutcome checkPrintJob(QPrinter& printer, QWidget* parent, const PrintJob& job)
+{
+    QPrinterCanvas canvas(printer, PrinterUse::Preview); // its sizes only: nothing begins
+    PrintProgress boxes(parent);
+    ChecksOnly feedback(boxes);
+    return job(canvas, feedback);
+}
+
 PrintOutcome printCheckList(QPrinter& printer, QWidget* parent, const SheetState& state)
 {
-    return runPrintJob(printer, parent, [&](PrintCanvas& canvas, PrintFeedback& feedback) {
-        return sp::printCheckList(canvas, feedback, state.sheet, printSettings(state));
-    });
+    return runPrintJob(printer, parent, checkListPages(state));
 }
 
 PrintOutcome printKojinSheet(QPrinter& printer, QWidget* parent, const SheetState& state, TfrmKojin& window,
                              const std::function<void()>& runResults)
 {
-    if (!window.isShown())
-        runResults();
-    return runPrintJob(printer, parent, [&](PrintCanvas& canvas, PrintFeedback& feedback) {
-        return sp::printKojinSheet(canvas, feedback, window.table(), printSettings(state));
-    });
+    return runPrintJob(printer, parent, kojinPages(state, window, runResults));
 }
 
 PrintOutcome printDantaiSheet(QPrinter& printer, QWidget* parent, const SheetState& state, TfrmDantai& window,
                               const std::function<void()>& runResults)
 {
-    if (!window.isShown())
-        runResults();
-    return runPrintJob(printer, parent, [&](PrintCanvas& canvas, PrintFeedback& feedback) {
-        return sp::printDantaiSheet(canvas, feedback, window.table(), printSettings(state));
-    });
+    return runPrintJob(printer, parent, dantaiPages(state, window, runResults));
 }
 
 } // namespace sp::printing

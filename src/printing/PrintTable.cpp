@@ -98,6 +98,8 @@ PrintOutcome PrintTable(PrintCanvas& canvas, PrintFeedback& feedback, const Text
         feedback.warning(sjis(kPageTooShortMessage));
         return PrintOutcome::Refused;
     }
+    if (!feedback.beginJob(layout.P))
+        return PrintOutcome::Checked;
 
     BusyCursor busy(feedback);
     const auto x = [U](int cell) { return static_cast<int>(cell * U); };

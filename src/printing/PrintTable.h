@@ -18,6 +18,13 @@ class PrintFeedback {
     virtual void warning(const std::string& message) = 0;
     // The busy cursor on (true) or the normal cursor back (false).
     virtual void setBusy(bool busy) { (void)busy; }
+    // The table passed the checks and a job of `pages` pages is about to begin; false stops
+    // there, with nothing begun (a check of what would print).
+    virtual bool beginJob(int pages)
+    {
+        (void)pages;
+        return true;
+    }
     // After each page; false abandons the job (the user's Cancel).
     virtual bool pageDone(int page, int pages)
     {
@@ -45,7 +52,8 @@ struct PrintLayout {
 
 PrintLayout computePrintLayout(const TextTable& table, int fontSize, int dpi, int pageHeight);
 
-enum class PrintOutcome { Printed, Refused, Cancelled };
+// Checked: the checks passed and beginJob stopped the job before it began.
+enum class PrintOutcome { Printed, Refused, Cancelled, Checked };
 
 extern const char* const kTableTooWideMessage; // UTF-8 sources of the two refusals
 extern const char* const kPageTooShortMessage;

@@ -33,8 +33,12 @@ bool printsToFile(const QPrinter& printer)
 
 } // namespace
 
-QPrinterCanvas::QPrinterCanvas(QPrinter& printer) : m_printer(printer)
+QPrinterCanvas::QPrinterCanvas(QPrinter& printer, PrinterUse use) : m_printer(printer), m_use(use)
 {
+    m_font.setStyleStrategy(QFont::PreferDefault);
+    // Pages for the screen need no printer: any printer's layout will do, a missing one too.
+    if (use == PrinterUse::Preview)
+        return;
     if (printsToFile(printer)) {
         // Without any printer Qt sets up PDF output with no file: nothing to print on.
         if (printer.outputFileName().isEmpty())
@@ -46,7 +50,6 @@ QPrinterCanvas::QPrinterCanvas(QPrinter& printer) : m_printer(printer)
         if (!printer.isValid() || !printers.contains(printer.printerName()))
             failInvalidPrinter();
     }
-    m_font.setStyleStrategy(QFont::PreferDefault);
 }
 
 QPrinterCanvas::~QPrinterCanvas()
@@ -137,6 +140,12 @@ void QPrinterCanvas::abortDoc() noexcept
 {
     if (!m_painter.isActive())
         return;
+    if (m_use == PrinterUse::Preview) {
+        // The preview's engine frees its pages on abort but keeps them listed for the preview
+        // to draw; ending keeps them valid, and a preview has no job or file to abandon.
+        m_painter.end();
+        return;
+    }
     m_printer.abort();
     m_painter.end();
     // An abandoned PDF would be a half-written file; it is not left behind.

@@ -9,14 +9,18 @@ class QPrinter;
 
 namespace sp {
 
+// What a canvas does with its printer: print on it (a native printer or a PDF file), or
+// paint the pages of a print preview, which needs no printer at all.
+enum class PrinterUse { Print, Preview };
+
 // The print canvas on a QPrinter: a native printer, or a PDF file with real text in the
 // substituted fonts. Sizes are the printer's own: its resolution and its printable area,
 // with (0, 0) at the area's top-left corner.
 class QPrinterCanvas final : public PrintCanvas {
   public:
-    // Throws Failure "ﾃﾞﾌｫﾙﾄ ﾌﾟﾘﾝﾀが存在しません" when there is no printer to print on, and
-    // "選択したﾌﾟﾘﾝﾀは有効ではありません" when the chosen one is not valid.
-    explicit QPrinterCanvas(QPrinter& printer);
+    // For printing, throws Failure "ﾃﾞﾌｫﾙﾄ ﾌﾟﾘﾝﾀが存在しません" when there is no printer to
+    // print on, and "選択したﾌﾟﾘﾝﾀは有効ではありません" when the chosen one is not valid.
+    explicit QPrinterCanvas(QPrinter& printer, PrinterUse use = PrinterUse::Print);
     ~QPrinterCanvas() override; // abandons a job left open
     QPrinterCanvas(const QPrinterCanvas&) = delete;
     QPrinterCanvas& operator=(const QPrinterCanvas&) = delete;
@@ -40,6 +44,7 @@ class QPrinterCanvas final : public PrintCanvas {
     void applyFont();
 
     QPrinter& m_printer;
+    PrinterUse m_use;
     QPainter m_painter;
     QFont m_font;
     int m_penWidth = 1;

@@ -43,6 +43,11 @@ class RecordingFeedback : public PrintFeedback {
   public:
     void warning(const std::string& message) override { warnings.push_back(message); }
     void setBusy(bool busy) override { busyCalls.push_back(busy); }
+    bool beginJob(int pages) override
+    {
+        pagesAnnounced.push_back(pages);
+        return !checkOnly;
+    }
     bool pageDone(int page, int pages) override
     {
         pagesDone.push_back(page);
@@ -52,9 +57,11 @@ class RecordingFeedback : public PrintFeedback {
 
     std::vector<std::string> warnings;
     std::vector<bool> busyCalls;
+    std::vector<int> pagesAnnounced; // by beginJob
     std::vector<int> pagesDone;
     int lastPages = 0;
     int cancelAfterPage = 0;
+    bool checkOnly = false; // beginJob stops every job
 };
 
 inline ColumnRule identityRule()

@@ -309,6 +309,36 @@ TEST(PrintTable, CancelAbandonsTheJobWithoutAMessage)
     EXPECT_EQ(job.feedback.busyCalls, (std::vector<bool>{true, false}));
 }
 
+TEST(PrintTable, CheckOnlyRunsTheChecksAndBeginsNothing)
+{
+    struct Case {
+        int pageWidth, dataRows;
+        PrintOutcome outcome;
+        std::vector<int> announced;
+    };
+    const Case cases[] = {
+        {4800, 67, PrintOutcome::Checked, {2}},
+        {4800, 66, PrintOutcome::Checked, {1}},
+        {4800, 0, PrintOutcome::Checked, {1}},
+        {809, 3, PrintOutcome::Refused, {}}, // too wide: the warning, and no announcement
+    };
+    for (const Case& c : cases) {
+        Job job(c.pageWidth, kPH74);
+        job.feedback.checkOnly = true;
+        EXPECT_EQ(job.print(plainTable(2, c.dataRows)), c.outcome) << c.dataRows;
+        EXPECT_EQ(job.feedback.pagesAnnounced, c.announced);
+        EXPECT_EQ(job.feedback.warnings.size(), c.outcome == PrintOutcome::Refused ? 1u : 0u);
+        EXPECT_EQ(job.canvas.docsBegun(), 0);
+        EXPECT_TRUE(job.canvas.texts().empty());
+        EXPECT_TRUE(job.feedback.busyCalls.empty());
+    }
+    // A job that is let begin announces its page count once, before the first page.
+    Job job(4800, kPH74);
+    EXPECT_EQ(job.print(plainTable(2, 67)), PrintOutcome::Printed);
+    EXPECT_EQ(job.feedback.pagesAnnounced, std::vector<int>{2});
+    EXPECT_EQ(job.canvas.pageCount(), 2);
+}
+
 TEST(PrintTable, HeadingRowIsPrintedUnchangedAndOnlyDataGoesThroughTheRule)
 {
     Job job(4800, kPH74);
