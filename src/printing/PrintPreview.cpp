@@ -2,9 +2,11 @@
 
 #include "platform/Text.h"
 
+#include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 
 #include <exception>
 
@@ -30,6 +32,9 @@ PrintOutcome previewPrintJob(QPrinter& printer, QWidget* parent, const PrintJob&
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PrintPreviewDialog1"));
     dialog.setWindowTitle(u8q(" 印刷プレビュー"));
+    // Room for a page to be read: most of the screen rather than the toolbar's width.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dialog.resize(screen->availableSize() * 3 / 4);
     PrintOutcome outcome = PrintOutcome::Cancelled;
     std::exception_ptr failure;
     // Nothing may be thrown through Qt: a failure closes the window and is thrown after it.
