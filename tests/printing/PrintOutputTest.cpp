@@ -28,6 +28,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -464,6 +465,7 @@ void PrintOutputTest::pdfNeedsNoPrinter()
     Windows f;
     QVERIFY(f.fill(3));
     printToPdf(QString()); // as on a machine without any printer
+    QVERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
     f.modals().clear();
     f.modals().answerNextModal(QStringLiteral("OK"));
     QVERIFY(f.triggerAction(QStringLiteral("mnuProof")));
