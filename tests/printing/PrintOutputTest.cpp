@@ -562,7 +562,8 @@ void PrintOutputTest::pdfFileName()
     if (!answer.isEmpty()) {
         QCOMPARE(f.modals().seen().size(), std::size_t(2));
         QCOMPARE(f.modals().seen()[1].title, u8q("警告"));
-        QVERIFY2(f.modals().seen()[1].text.contains(file), qPrintable(f.modals().seen()[1].text));
+        // The question of Qt's save dialogs (Save As asks it too), in Qt's Japanese.
+        QCOMPARE(f.modals().seen()[1].text, file + u8q(" は既に存在します。\n置き換えますか?"));
     }
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{file});
     const QByteArray bytes = contents(path);
