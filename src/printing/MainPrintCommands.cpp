@@ -25,21 +25,21 @@ namespace sp::printing {
 
 namespace {
 
-PrintJob proofPages(TfrmMain& main)
+PrintJob proofJob(TfrmMain& main)
 {
     return checkListPages(main.state());
 }
 
-PrintJob kojinPages(TfrmMain& main)
+PrintJob kojinJob(TfrmMain& main)
 {
     TfrmKojin& window = *main.frmKojin();
-    return printing::kojinPages(main.state(), window, [&window] { results::mnuKojinSeisekiClick(window); });
+    return kojinPages(main.state(), window, [&window] { results::mnuKojinSeisekiClick(window); });
 }
 
-PrintJob dantaiPages(TfrmMain& main)
+PrintJob dantaiJob(TfrmMain& main)
 {
     TfrmDantai& window = *main.frmDantai();
-    return printing::dantaiPages(main.state(), window, [&window] { results::mnuDantaiSeisekiClick(window); });
+    return dantaiPages(main.state(), window, [&window] { results::mnuDantaiSeisekiClick(window); });
 }
 
 // The PDF file to write, named in SavePdfDialog1; a file that is there already is replaced
@@ -113,47 +113,47 @@ void pdf(TfrmMain& main, const PrintJob& job, const char* suggestedName)
 
 void mnuProofClick(TfrmMain& main)
 {
-    runPrintJob(programPrinter(), &main, proofPages(main));
+    runPrintJob(programPrinter(), &main, proofJob(main));
 }
 
 void mnuKojinPrintClick(TfrmMain& main)
 {
-    runPrintJob(programPrinter(), &main, kojinPages(main));
+    runPrintJob(programPrinter(), &main, kojinJob(main));
 }
 
 void mnuDantaiPrintClick(TfrmMain& main)
 {
-    runPrintJob(programPrinter(), &main, dantaiPages(main));
+    runPrintJob(programPrinter(), &main, dantaiJob(main));
 }
 
 void mnuPreviewProofClick(TfrmMain& main)
 {
-    preview(main, proofPages(main));
+    preview(main, proofJob(main));
 }
 
 void mnuPreviewKojinClick(TfrmMain& main)
 {
-    preview(main, kojinPages(main));
+    preview(main, kojinJob(main));
 }
 
 void mnuPreviewDantaiClick(TfrmMain& main)
 {
-    preview(main, dantaiPages(main));
+    preview(main, dantaiJob(main));
 }
 
 void mnuPdfProofClick(TfrmMain& main)
 {
-    pdf(main, proofPages(main), "チェックリスト.pdf");
+    pdf(main, proofJob(main), "チェックリスト.pdf");
 }
 
 void mnuPdfKojinClick(TfrmMain& main)
 {
-    pdf(main, kojinPages(main), "個人成績表.pdf");
+    pdf(main, kojinJob(main), "個人成績表.pdf");
 }
 
 void mnuPdfDantaiClick(TfrmMain& main)
 {
-    pdf(main, dantaiPages(main), "団体成績表.pdf");
+    pdf(main, dantaiJob(main), "団体成績表.pdf");
 }
 
 void addPreviewAndPdfMenus(TfrmMain& main, QMenu* print)
