@@ -9,6 +9,7 @@
 #include "help/HelpWindow.h"
 #include "results/Dantai.h"
 #include "results/Kojin.h"
+#include "sheet/StringGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextStream>
 
@@ -92,7 +94,6 @@ int main(int argc, char** argv)
             edit->setText(sample.fileName());
         else
             dialog->selectFile(sample.fileName());
-        save(dialog, QStringLiteral("read-dialog"));
         QMetaObject::invokeMethod(dialog, "accept");
     });
     if (!fx.triggerAction(QStringLiteral("mnuRead")) || !fx.modals().allAnswered())
@@ -105,9 +106,16 @@ int main(int argc, char** argv)
     main.PopupMenu1->hide();
 
     // The fixed-columns view.
+    // The fixed-columns view in a narrow window, scrolled to the last game.
     if (fx.triggerAction(QStringLiteral("mnuFixedCols"))) {
+        main.resize(420, 300);
+        settle();
+        for (QScrollBar* bar : main.grid().findChildren<QScrollBar*>())
+            if (bar->orientation() == Qt::Horizontal)
+                bar->setValue(bar->maximum());
         save(&main, QStringLiteral("fixed-columns"));
         (void)fx.triggerAction(QStringLiteral("mnuFixedCols"));
+        main.resize(640, 300);
     }
 
     if (fx.triggerAction(QStringLiteral("mnuKojinSeiseki"))) {
