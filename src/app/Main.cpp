@@ -4,9 +4,9 @@
 #include "components/NewCtrls.h"
 #include "components/SysCtrls.h"
 #include "files/MainFileCommands.h"
+#include "help/HelpWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
-#include "platform/Help.h"
 #include "platform/Printer.h"
 #include "platform/Text.h"
 #include "printing/MainPrintCommands.h"
@@ -137,6 +137,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 TfrmMain::~TfrmMain()
 {
     // Reverse order of creation; the main window goes last.
+    m_frmHelp.reset();
     m_frmSettei2.reset();
     m_frmDantai.reset();
     m_frmKojin.reset();
@@ -450,7 +451,10 @@ void TfrmMain::mnuSetteiClick()
 
 void TfrmMain::mnuHelpClick()
 {
-    help::showContents();
+    // The manual's window is made when it is first wanted and lives until shut-down.
+    if (!m_frmHelp)
+        m_frmHelp = std::make_unique<TfrmHelp>();
+    m_frmHelp->showContents();
 }
 
 void TfrmMain::mnuVersionClick()

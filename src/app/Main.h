@@ -18,6 +18,7 @@ namespace sp {
 class StringGrid;
 class TAnimateForm;
 class TfrmDantai;
+class TfrmHelp;
 class TfrmKojin;
 class TfrmSettei;
 class TfrmSettei2;
@@ -39,6 +40,8 @@ class TfrmMain : public QMainWindow {
     TfrmKojin* frmKojin() const { return m_frmKojin.get(); }
     TfrmDantai* frmDantai() const { return m_frmDantai.get(); }
     TfrmSettei2* frmSettei2() const { return m_frmSettei2.get(); }
+    // The manual's window, made on the first "操作説明"; nullptr until then.
+    TfrmHelp* frmHelp() const { return m_frmHelp.get(); }
 
     // Runs a command; a Failure ends it and shows the error box.
     void runCommand(const std::function<void()>& command);
@@ -165,6 +168,7 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<TfrmKojin> m_frmKojin;
     std::unique_ptr<TfrmDantai> m_frmDantai;
     std::unique_ptr<TfrmSettei2> m_frmSettei2;
+    std::unique_ptr<TfrmHelp> m_frmHelp;
 };
 
 } // namespace sp

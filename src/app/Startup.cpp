@@ -20,6 +20,8 @@ void setUpApplication(QApplication& app)
     fonts::installSubstitutions();
     loadQtJapanese(app);
     app.setWindowIcon(programIcon());
+    // Ties the windows to the installed desktop entry (task bar icon and name on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("jp.kelvora.Strikepad"));
 }
 
 } // namespace sp

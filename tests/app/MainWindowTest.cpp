@@ -4,7 +4,7 @@
 #include "UiFixture.h"
 #include "app/Main.h"
 #include "app/Ver.h"
-#include "platform/Help.h"
+#include "help/HelpWindow.h"
 #include "platform/Text.h"
 #include "results/Dantai.h"
 #include "results/Kojin.h"
@@ -76,7 +76,7 @@ class MainWindowTest : public QObject {
     void exitAndCloseBox();
     void resizeRule();
     void dispatchShowsTheErrorBox();
-    void helpOpensTheHelpFileBesideTheProgram();
+    void helpOpensTheManualWindow();
     void versionBox();
     void printerSetupAndSettingsAreModal();
 
@@ -533,16 +533,18 @@ void MainWindowTest::dispatchShowsTheErrorBox()
     QVERIFY(fx->newSheet(3));
 }
 
-void MainWindowTest::helpOpensTheHelpFileBesideTheProgram()
+void MainWindowTest::helpOpensTheManualWindow()
 {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     QVERIFY(fx->triggerAction(QStringLiteral("mnuHelp")));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(catcher.urls.size(), 1);
-    QCOMPARE(catcher.urls.front().toLocalFile(),
-             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Strikepad.hlp")));
-    QVERIFY(fx->modals().seen().empty()); // a missing help file is no error of the program
+    // The manual opens in the program's own window; nothing is handed to the desktop.
+    QVERIFY(catcher.urls.isEmpty());
+    QVERIFY(fx->main().frmHelp());
+    QVERIFY(fx->main().frmHelp()->isVisible());
+    QCOMPARE(fx->main().frmHelp()->windowTitle(), u8q(" 操作説明"));
+    QVERIFY(fx->modals().seen().empty());
 }
 
 void MainWindowTest::versionBox()

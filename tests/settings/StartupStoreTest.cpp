@@ -7,6 +7,7 @@
 #include "app/Startup.h"
 #include "components/NewCtrls.h"
 #include "components/SysCtrls.h"
+#include "help/HelpWindow.h"
 #include "results/Dantai.h"
 #include "results/Kojin.h"
 #include "settings/Settei2.h"
@@ -134,6 +135,38 @@ class StartupStoreTest : public QObject {
         QCOMPARE(next.frmDantai()->geometry(), kDantaiAt);
         next.show();
         QCOMPARE(next.geometry(), kMainAt);
+        QVERIFY(modals.seen().empty());
+    }
+
+    void helpWindowKeepsItsOwnPlacement()
+    {
+        const QRect helpAt(300, 120, 640, 480);
+        {
+            // A run that never opens the manual leaves no value for its window.
+            TfrmMain main;
+            main.show();
+        }
+        QVERIFY(!m_store->settings()->contains(QStringLiteral("frmHelpWinPlace4")));
+        {
+            TfrmMain main;
+            moveEverything(main);
+            main.mnuHelp->trigger();
+            QVERIFY(main.frmHelp() && main.frmHelp()->isVisible());
+            main.frmHelp()->setGeometry(helpAt);
+        }
+        const QVariant stored = m_store->get(QStringLiteral("frmHelpWinPlace4"));
+        QCOMPARE(stored.typeId(), QMetaType::QByteArray);
+        QCOMPARE(stored.toByteArray().size(), 44);
+
+        sp::uitest::ModalAnswerer modals;
+        TfrmMain next;
+        next.show();
+        next.mnuHelp->trigger();
+        QCOMPARE(next.frmHelp()->geometry(), helpAt);
+        // The other windows keep theirs beside it.
+        QCOMPARE(next.geometry(), kMainAt);
+        QCOMPARE(next.frmKojin()->geometry(), kKojinAt);
+        QCOMPARE(next.frmDantai()->geometry(), kDantaiAt);
         QVERIFY(modals.seen().empty());
     }
 
