@@ -92,17 +92,36 @@ QString applicationTitle()
     return titleStore();
 }
 
-void errorBox(QWidget* parent, const std::string& message)
+namespace {
+
+void showErrorBox(QWidget* parent, const QString& text)
 {
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setIcon(QMessageBox::Critical);
     box.setWindowTitle(applicationTitle());
-    box.setText(toQString(errorBoxText(message)));
+    box.setText(text);
     QPushButton* ok = box.addButton(u8q("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
+}
+
+} // namespace
+
+void errorBox(QWidget* parent, const std::string& message)
+{
+    showErrorBox(parent, toQString(errorBoxText(message)));
+}
+
+void errorBox(QWidget* parent, const Failure& failure)
+{
+    if (failure.shownUtf8().empty()) {
+        errorBox(parent, failure.message());
+        return;
+    }
+    const bool period = errorBoxText(failure.message()).size() > failure.message().size();
+    showErrorBox(parent, QString::fromStdString(failure.shownUtf8()) + (period ? u8q(".") : QString()));
 }
 
 QString inputBox(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial)

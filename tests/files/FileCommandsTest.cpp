@@ -1,4 +1,6 @@
 #include "files/FileCommands.h"
+#include "files/ScoreFile.h"
+#include "files/TextEncoding.h"
 #include "sheet/CellEntry.h"
 #include "sheet/Cp932.h"
 #include "sheet/EditCommands.h"
@@ -161,6 +163,35 @@ TEST(ReadCommand, ReplacesTheSheetStepByStep)
     EXPECT_FALSE(s.Modified);
 }
 
+TEST(ReadCommand, Utf8FilesReadAsTheirCodePage932Form)
+{
+    const std::vector<Row> expected = {
+        {sjis("ﾚｰﾝ#"), sjis(" 所　属"), sjis(" 　氏　名"), sjis("ﾊﾝﾃﾞｨ"), sjis(" 1Ｇ "), sjis(" 2Ｇ ")},
+        {"1", sjis("北町クラブ"), sjis("佐藤　花子～"), "", "", ""},
+        {"2", "A B", "x\"y", "5", "150", "160"},
+    };
+    const std::string text = "ﾚｰﾝ#,\" 所　属 \",\" 　氏　名　\",ﾊﾝﾃﾞｨ,\" 1Ｇ \",\" 2Ｇ \"\n"
+                             "1,北町クラブ,佐藤　花子〜,,,\n"
+                             "2,\"A B\",\"x\"\"y\",5,150,160\n";
+    std::string crlf;
+    for (char b : text)
+        crlf += b == '\n' ? "\r\n" : std::string(1, b);
+    for (const std::string& bytes : {text, crlf, "\xEF\xBB\xBF" + text, "\xEF\xBB\xBF" + crlf}) {
+        TempDir dir;
+        SheetState s = editedState();
+        FakeWindow w;
+        w.openPath = dir.write("utf8.csv", bytes);
+        readScoreFile(s, w);
+        EXPECT_EQ(s.sheet.rows(), expected) << bytes;
+        EXPECT_EQ(s.GameCount, 2) << bytes;
+        EXPECT_FALSE(s.Modified);
+        // Saving writes code page 932 as always.
+        overwriteSave(s, w);
+        EXPECT_EQ(TempDir::contents(*w.openPath), formatScoreFile(s.sheet)) << bytes;
+        EXPECT_FALSE(isUtf8File(TempDir::contents(*w.openPath))) << bytes;
+    }
+}
+
 TEST(ReadCommand, ColumnsAndGameCountFromTheLongestLine)
 {
     struct Case {
@@ -227,6 +258,8 @@ TEST(ReadCommand, FailureLeavesEverythingAsItWas)
         {dir.write("empty.csv", ""), fixedRowRefused},
         {dir.write("one.csv", "a,b,c,d,e,f\r\n"), fixedRowRefused},
         {dir.write("lf.csv", "a,b,c,d,e,f\n"), fixedRowRefused},
+        {dir.write("emoji.csv", "ﾚｰﾝ#,\" 所　属\"\n1,\xF0\x9F\x8E\xB3\n"),
+         sjis("2行目の U+1F3B3 はシフトJISにない文字のため読み込めません")},
         {dir.write("eof.csv", "a\r\n\x1A"
                               "b\r\n"),
          fixedRowRefused},
