@@ -201,6 +201,9 @@ void TfrmMain::buildMenus()
     mnuSeiseki = seiseki->menuAction();
     mnuKojinSeiseki = addItem(seiseki, "mnuKojinSeiseki", "個人成績", &TfrmMain::mnuKojinSeisekiClick);
     mnuDantaiSeiseki = addItem(seiseki, "mnuDantaiSeiseki", "団体成績", &TfrmMain::mnuDantaiSeisekiClick);
+    seiseki->addSeparator();
+    mnuKojinCsv = addItem(seiseki, "mnuKojinCsv", "個人成績をCSVで保存", &TfrmMain::mnuKojinCsvClick);
+    mnuDantaiCsv = addItem(seiseki, "mnuDantaiCsv", "団体成績をCSVで保存", &TfrmMain::mnuDantaiCsvClick);
 
     QMenu* print = submenu("Print1", "印刷");
     Print1 = print->menuAction();
@@ -419,6 +422,16 @@ void TfrmMain::mnuKojinSeisekiClick()
 void TfrmMain::mnuDantaiSeisekiClick()
 {
     runCommand([this] { results::mnuDantaiSeisekiClick(*m_frmDantai); });
+}
+
+void TfrmMain::mnuKojinCsvClick()
+{
+    runCommand([this] { results::saveKojinCsv(*m_frmKojin, *this); });
+}
+
+void TfrmMain::mnuDantaiCsvClick()
+{
+    runCommand([this] { results::saveDantaiCsv(*m_frmDantai, *this); });
 }
 
 void TfrmMain::mnuPrinterSetupClick()
