@@ -192,6 +192,31 @@ TEST(ReadCommand, Utf8FilesReadAsTheirCodePage932Form)
     }
 }
 
+// Files that LibreOffice Calc wrote (tools/calc-fixtures.sh) in Shift-JIS and UTF-8, with LF
+// line ends as on Linux and CR LF as on Windows, read to the same sheet.
+TEST(ReadCommand, FilesWrittenByCalc)
+{
+    const std::vector<Row> expected = {
+        {sjis("ﾚｰﾝ#"), sjis(" 所　属"), sjis(" 　氏　名"), sjis("ﾊﾝﾃﾞｨ"), "1G", "2G", "3G"},
+        {"1", sjis("北町クラブ"), sjis("佐藤　花子"), "10", "180", "195", "201"},
+        {"1", sjis("北町クラブ"), sjis("田中　一郎"), "-5", "212", "168", "190"},
+        {"2", sjis("ボウル～ズ"), sjis("山田　太郎"), "", "150", "", "176"}, // the wave dash is 0x81 0x60
+        {"3", sjis("チーム\"R\""), sjis("鈴木　ﾐﾅ"), "0", "300", "99", "0"},
+        Row(7),
+        {"4", sjis("南"), sjis("伊藤"), "8", "", "", ""},
+    };
+    for (const char* name : {"shift_jis-lf.csv", "shift_jis-crlf.csv", "utf-8-lf.csv", "utf-8-crlf.csv"}) {
+        SheetState s = editedState();
+        FakeWindow w;
+        w.openPath = std::string(STRIKEPAD_CALC_FIXTURES "/") + name;
+        readScoreFile(s, w);
+        EXPECT_EQ(s.sheet.rows(), expected) << name;
+        EXPECT_EQ(s.GameCount, 3) << name;
+        EXPECT_EQ(s.sheet.fixedRows(), 1) << name;
+        EXPECT_EQ(w.calls.back(), "setMenusAfterRead") << name;
+    }
+}
+
 TEST(ReadCommand, ColumnsAndGameCountFromTheLongestLine)
 {
     struct Case {
