@@ -292,14 +292,7 @@ void TfrmMain::sheetReset()
 
 void TfrmMain::runCommand(const std::function<void()>& command)
 {
-    try {
-        command();
-    } catch (const Failure& failure) {
-        dialogs::errorBox(this, failure);
-    } catch (const std::bad_alloc&) {
-        // A file far too large for memory: the program must not end and take the sheet with it.
-        dialogs::errorBox(this, sjis("メモリが足りないため実行できません"));
-    }
+    dialogs::runCommand(this, command);
 }
 
 void TfrmMain::SheetChanged()

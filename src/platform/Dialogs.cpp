@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include "platform/Text.h"
+#include "sheet/Cp932.h"
 #include "sheet/Failure.h"
 
 #include <QDialog>
@@ -122,6 +123,18 @@ void errorBox(QWidget* parent, const Failure& failure)
     }
     const bool period = errorBoxText(failure.message()).size() > failure.message().size();
     showErrorBox(parent, QString::fromStdString(failure.shownUtf8()) + (period ? u8q(".") : QString()));
+}
+
+void runCommand(QWidget* parent, const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const Failure& failure) {
+        errorBox(parent, failure);
+    } catch (const std::bad_alloc&) {
+        // A file far too large for memory: the program must not end and take the sheet with it.
+        errorBox(parent, sjis("メモリが足りないため実行できません"));
+    }
 }
 
 QString inputBox(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial)

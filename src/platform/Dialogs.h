@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,9 @@ void errorBox(QWidget* parent, const std::string& message);
 // The error box of a failure, showing its UTF-8 text where it has one (the period rule
 // taken from its message).
 void errorBox(QWidget* parent, const Failure& failure);
+
+// Runs a command; a Failure that ends it, or running out of memory, shows the error box.
+void runCommand(QWidget* parent, const std::function<void()>& command);
 
 // The input box: caption, prompt, one edit field holding initial (selected, up to 255
 // characters), OK and Cancel. Cancel gives initial back.

@@ -5,8 +5,6 @@
 #include "platform/Fonts.h"
 #include "platform/Text.h"
 #include "results/ResultGrid.h"
-#include "sheet/Cp932.h"
-#include "sheet/Failure.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -83,13 +81,7 @@ void ResultWindow::FormResize()
 
 void ResultWindow::mnuCsvSaveClick()
 {
-    try {
-        saveCsv();
-    } catch (const Failure& failure) {
-        dialogs::errorBox(this, failure);
-    } catch (const std::bad_alloc&) {
-        dialogs::errorBox(this, sjis("メモリが足りないため実行できません"));
-    }
+    dialogs::runCommand(this, [this] { saveCsv(); });
 }
 
 void ResultWindow::btnOKClick()
