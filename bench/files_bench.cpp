@@ -1,9 +1,11 @@
 #include "files/FileCommands.h"
 #include "files/ScoreFile.h"
+#include "files/TextEncoding.h"
 #include "sheet/Cp932.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -66,6 +68,55 @@ void BM_ReadScoreFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_ReadScoreFile)->Unit(benchmark::kMillisecond);
+
+// The same file as a spreadsheet on Linux writes it: UTF-8, LF line ends.
+const std::string& utf8LfBytes()
+{
+    static const std::string bytes = [] {
+        std::string utf8 = cp932::toUtf8(fileBytes());
+        std::string lf;
+        lf.reserve(utf8.size());
+        for (char b : utf8)
+            if (b != '\r')
+                lf += b;
+        return lf;
+    }();
+    return bytes;
+}
+
+void BM_ReadScoreFileLf(benchmark::State& state)
+{
+    std::string bytes = fileBytes();
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
+    for (auto _ : state) {
+        std::vector<Row> lines = parseScoreFile(bytes);
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ReadScoreFileLf)->Unit(benchmark::kMillisecond);
+
+// What every Read of a code page 932 file now adds: telling it from UTF-8.
+void BM_DetectEncodingCp932(benchmark::State& state)
+{
+    const std::string& bytes = fileBytes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(isUtf8File(bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_DetectEncodingCp932)->Unit(benchmark::kMicrosecond);
+
+// A UTF-8 file converted to code page 932 before the parse (detection included).
+void BM_ConvertUtf8File(benchmark::State& state)
+{
+    const std::string& bytes = utf8LfBytes();
+    for (auto _ : state) {
+        std::string cp932 = cp932FileBytes(bytes);
+        benchmark::DoNotOptimize(cp932.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ConvertUtf8File)->Unit(benchmark::kMillisecond);
 
 // Baseline: only finding the line ends of the same bytes.
 void BM_FindLineEndsMemchr(benchmark::State& state)

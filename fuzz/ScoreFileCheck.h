@@ -1,6 +1,8 @@
 #pragma once
 
 #include "files/ScoreFile.h"
+#include "files/TextEncoding.h"
+#include "sheet/Failure.h"
 
 #include <algorithm>
 #include <string>
@@ -71,6 +73,17 @@ inline std::string scoreFileProblem(std::string_view bytes)
     }
     if (itemBytes > bytes.size())
         return "items hold more bytes than the file";
+    // A file that is not UTF-8 reaches the reader unchanged; a UTF-8 one converts or is refused.
+    try {
+        const std::string converted = cp932FileBytes(std::string(bytes));
+        if (!isUtf8File(bytes) && converted != bytes)
+            return "a code page 932 file was converted";
+    } catch (const Failure& failure) {
+        if (!isUtf8File(bytes))
+            return "a code page 932 file was refused";
+        if (failure.message().empty())
+            return "a refusal without a message";
+    }
     return sheetRoundTripProblem(bytes);
 }
 

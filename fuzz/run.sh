@@ -11,7 +11,8 @@ mkdir -p "$out/corpus" "$out/artifacts"
 "$cxx" -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$root/src" -I"$root/fuzz" \
     "$root/fuzz/score_file_fuzzer.cpp" "$root/src/files/ScoreFile.cpp" "$root/src/sheet/TextTable.cpp" \
-    "$root/src/sheet/Cp932.cpp" "$root/src/sheet/Cp932Table.cpp" "$root/src/sheet/Failure.cpp" \
+    "$root/src/files/TextEncoding.cpp" "$root/src/sheet/Cp932.cpp" "$root/src/sheet/Cp932Table.cpp" \
+    "$root/src/sheet/Failure.cpp" \
     -o "$out/score_file_fuzzer"
 cp -n "$root"/fuzz/corpus/* "$out/corpus/" 2>/dev/null || true
 exec "$out/score_file_fuzzer" "$out/corpus" -artifact_prefix="$out/artifacts/" \

@@ -202,6 +202,9 @@ void TfrmMain::buildMenus()
     mnuSeiseki = seiseki->menuAction();
     mnuKojinSeiseki = addItem(seiseki, "mnuKojinSeiseki", "個人成績", &TfrmMain::mnuKojinSeisekiClick);
     mnuDantaiSeiseki = addItem(seiseki, "mnuDantaiSeiseki", "団体成績", &TfrmMain::mnuDantaiSeisekiClick);
+    seiseki->addSeparator();
+    mnuKojinCsv = addItem(seiseki, "mnuKojinCsv", "個人成績をCSVで保存", &TfrmMain::mnuKojinCsvClick);
+    mnuDantaiCsv = addItem(seiseki, "mnuDantaiCsv", "団体成績をCSVで保存", &TfrmMain::mnuDantaiCsvClick);
 
     QMenu* print = submenu("Print1", "印刷");
     Print1 = print->menuAction();
@@ -290,14 +293,7 @@ void TfrmMain::sheetReset()
 
 void TfrmMain::runCommand(const std::function<void()>& command)
 {
-    try {
-        command();
-    } catch (const Failure& failure) {
-        dialogs::errorBox(this, failure.message());
-    } catch (const std::bad_alloc&) {
-        // A file far too large for memory: the program must not end and take the sheet with it.
-        dialogs::errorBox(this, sjis("メモリが足りないため実行できません"));
-    }
+    dialogs::runCommand(this, command);
 }
 
 void TfrmMain::SheetChanged()
@@ -420,6 +416,16 @@ void TfrmMain::mnuKojinSeisekiClick()
 void TfrmMain::mnuDantaiSeisekiClick()
 {
     runCommand([this] { results::mnuDantaiSeisekiClick(*m_frmDantai); });
+}
+
+void TfrmMain::mnuKojinCsvClick()
+{
+    runCommand([this] { results::saveKojinCsv(*m_frmKojin, *this); });
+}
+
+void TfrmMain::mnuDantaiCsvClick()
+{
+    runCommand([this] { results::saveDantaiCsv(*m_frmDantai, *this); });
 }
 
 void TfrmMain::mnuPrinterSetupClick()

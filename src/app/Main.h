@@ -76,6 +76,8 @@ class TfrmMain : public QMainWindow {
     QAction* mnuSeiseki;
     QAction* mnuKojinSeiseki;
     QAction* mnuDantaiSeiseki;
+    QAction* mnuKojinCsv;
+    QAction* mnuDantaiCsv;
     QAction* Print1;
     QAction* mnuPrinterSetup;
     QAction* mnuProof;
@@ -116,6 +118,8 @@ class TfrmMain : public QMainWindow {
     void mnuFixedColsClick();
     void mnuKojinSeisekiClick();
     void mnuDantaiSeisekiClick();
+    void mnuKojinCsvClick();
+    void mnuDantaiCsvClick();
     void mnuPrinterSetupClick();
     void mnuProofClick();
     void mnuKojinPrintClick();

@@ -2,6 +2,7 @@
 
 #include "files/FileIo.h"
 #include "files/ScoreFile.h"
+#include "files/TextEncoding.h"
 #include "sheet/Cp932.h"
 #include "sheet/TableUtils.h"
 
@@ -40,7 +41,7 @@ void readScoreFile(SheetState& state, FileWindow& window)
     if (!path)
         return;
 
-    std::vector<Row> lines = parseScoreFile(readFileBytes(*path));
+    std::vector<Row> lines = parseScoreFile(cp932FileBytes(readFileBytes(*path)));
     {
         // The heading row is fixed below; the table refuses that without a competitor row.
         TextTable probe;

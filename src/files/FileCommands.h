@@ -33,8 +33,9 @@ class FileWindow {
     virtual void setMenusAfterSave() = 0;
 };
 
-// Read: after the discard question and the open dialog, the whole file is read and parsed
-// before anything changes, so a file that cannot be read, or has fewer than two lines,
+// Read: after the discard question and the open dialog, the whole file is read, converted
+// when it is UTF-8, and parsed before anything changes, so a file that cannot be read, holds
+// a character code page 932 cannot hold, or has fewer than two lines,
 // leaves the sheet, GameCount, CurrentFileName, the caption, the menus and Modified as
 // they were. Then the sheet is replaced, its headings of columns 1 and 2 rewritten, row 0
 // fixed and every column fitted (columns 1 and 2 one character wider).

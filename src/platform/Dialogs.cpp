@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include "platform/Text.h"
+#include "sheet/Cp932.h"
 #include "sheet/Failure.h"
 
 #include <QDialog>
@@ -92,17 +93,48 @@ QString applicationTitle()
     return titleStore();
 }
 
-void errorBox(QWidget* parent, const std::string& message)
+namespace {
+
+void showErrorBox(QWidget* parent, const QString& text)
 {
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setIcon(QMessageBox::Critical);
     box.setWindowTitle(applicationTitle());
-    box.setText(toQString(errorBoxText(message)));
+    box.setText(text);
     QPushButton* ok = box.addButton(u8q("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
+}
+
+} // namespace
+
+void errorBox(QWidget* parent, const std::string& message)
+{
+    showErrorBox(parent, toQString(errorBoxText(message)));
+}
+
+void errorBox(QWidget* parent, const Failure& failure)
+{
+    if (failure.shownUtf8().empty()) {
+        errorBox(parent, failure.message());
+        return;
+    }
+    const bool period = errorBoxText(failure.message()).size() > failure.message().size();
+    showErrorBox(parent, QString::fromStdString(failure.shownUtf8()) + (period ? u8q(".") : QString()));
+}
+
+void runCommand(QWidget* parent, const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const Failure& failure) {
+        errorBox(parent, failure);
+    } catch (const std::bad_alloc&) {
+        // A file far too large for memory: the program must not end and take the sheet with it.
+        errorBox(parent, sjis("メモリが足りないため実行できません"));
+    }
 }
 
 QString inputBox(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial)

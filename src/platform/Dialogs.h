@@ -2,10 +2,15 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <string>
 
 class QWidget;
+
+namespace sp {
+class Failure;
+}
 
 // The program's message boxes: kind and title, Japanese button captions, always modal.
 namespace sp::dialogs {
@@ -24,6 +29,13 @@ QString applicationTitle();
 // The error box of a failure: the message with the period rule, the application title as
 // caption, error icon, OK. message is code page 932.
 void errorBox(QWidget* parent, const std::string& message);
+
+// The error box of a failure, showing its UTF-8 text where it has one (the period rule
+// taken from its message).
+void errorBox(QWidget* parent, const Failure& failure);
+
+// Runs a command; a Failure that ends it, or running out of memory, shows the error box.
+void runCommand(QWidget* parent, const std::function<void()>& command);
 
 // The input box: caption, prompt, one edit field holding initial (selected, up to 255
 // characters), OK and Cancel. Cancel gives initial back.

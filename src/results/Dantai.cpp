@@ -3,6 +3,7 @@
 #include "components/NewCtrls.h"
 #include "printing/PrintCommands.h"
 #include "results/ResultGrid.h"
+#include "results/ResultsCommands.h"
 #include "settings/Store.h"
 
 namespace sp {
@@ -10,7 +11,8 @@ namespace sp {
 TfrmDantai::TfrmDantai(SheetState& state, QWidget* parent)
     : ResultWindow(state, parent,
                    {"TfrmDantai", " ボウリング団体成績", "団体成績表", QRect(120, 12, 86, 16),
-                    QRect(328, 8, 49, 25), QRect(8, 40, 433, 177), QSize(449, 269), "WinPlace3"}),
+                    QRect(328, 8, 49, 25), QRect(8, 40, 433, 177), QSize(449, 269), "WinPlace3",
+                    "団体成績をCSVで保存"}),
       WinPlace3(&placement())
 {
     m_table.setSize(7, 2);
@@ -51,6 +53,11 @@ void TfrmDantai::FormActivate()
 CellLook TfrmDantai::StringGrid1DrawCell(int col, int row) const
 {
     return dantaiCellLook(m_table, col, row, printing::localeSeparators());
+}
+
+void TfrmDantai::saveCsv()
+{
+    results::saveDantaiCsv(*this, *this);
 }
 
 } // namespace sp

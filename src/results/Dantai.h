@@ -21,6 +21,9 @@ class TfrmDantai : public ResultWindow {
 
     TWinPlace* WinPlace3;
 
+  protected:
+    void saveCsv() override;
+
   private:
     void FormCreate();
     void FormDestroy();

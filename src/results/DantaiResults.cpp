@@ -142,18 +142,23 @@ bool dantaiFormActivate(SheetState& state, TextTable& table)
 CellLook dantaiCellLook(const TextTable& table, int col, int row, const NumberSeparators& seps)
 {
     CellLook look;
-    const std::string& text = table.cell(col, row);
     if (col == 1) {
-        look.text = ' ' + text;
+        look.text = ' ' + table.cell(col, row);
         return look;
     }
-    std::string shown = text;
+    look.text = rightAlign(dantaiCellText(table, col, row, seps),
+                           table.colWidth(col) / std::max(table.charWidth(), 1));
+    return look;
+}
+
+std::string dantaiCellText(const TextTable& table, int col, int row, const NumberSeparators& seps)
+{
+    const std::string& text = table.cell(col, row);
     if (col == 2 || col == 4 || col == 5) {
         if (auto formatted = formatDecimal(text, col == 2 ? 0 : 1, seps))
-            shown = std::move(*formatted);
+            return *std::move(formatted);
     }
-    look.text = rightAlign(shown, table.colWidth(col) / std::max(table.charWidth(), 1));
-    return look;
+    return text;
 }
 
 } // namespace sp

@@ -54,4 +54,8 @@ bool dantaiFormActivate(SheetState& state, TextTable& table);
 // The drawing of a team row's cell (row 1 on).
 CellLook dantaiCellLook(const TextTable& table, int col, int row, const NumberSeparators& seps = {});
 
+// The text of that cell as drawn, before the right alignment and the blank in front of the
+// team name: total pins with no decimals, the averages with one, grouped; others as they are.
+std::string dantaiCellText(const TextTable& table, int col, int row, const NumberSeparators& seps = {});
+
 } // namespace sp

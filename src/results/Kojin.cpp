@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "printing/PrintCommands.h"
 #include "results/ResultGrid.h"
+#include "results/ResultsCommands.h"
 #include "settings/Store.h"
 
 #include <QLabel>
@@ -15,7 +16,8 @@ namespace sp {
 TfrmKojin::TfrmKojin(SheetState& state, QWidget* parent)
     : ResultWindow(state, parent,
                    {"TfrmKojin", " ボウリング個人成績", "個人成績表", QRect(216, 12, 86, 16),
-                    QRect(448, 8, 57, 25), QRect(8, 40, 385, 145), QSize(514, 261), "WinPlace2"}),
+                    QRect(448, 8, 57, 25), QRect(8, 40, 385, 145), QSize(514, 261), "WinPlace2",
+                    "個人成績をCSVで保存"}),
       WinPlace2(&placement())
 {
     m_table.setSize(5, 2);
@@ -80,6 +82,11 @@ CellLook TfrmKojin::StringGrid1DrawCell(int col, int row) const
 int TfrmKojin::heightBelowGrid() const
 {
     return StatusBar1->height();
+}
+
+void TfrmKojin::saveCsv()
+{
+    results::saveKojinCsv(*this, *this);
 }
 
 } // namespace sp

@@ -31,6 +31,7 @@ class TfrmKojin : public ResultWindow {
     TWinPlace* WinPlace2;
 
   protected:
+    void saveCsv() override;
     int heightBelowGrid() const override;
 
   private:

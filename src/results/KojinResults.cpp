@@ -309,10 +309,18 @@ CellLook kojinCellLook(const TextTable& table, int col, int row, const KojinMark
                 look.ink = CellColour::Red;
         }
     }
-    const auto number = readInt64(text);
-    look.text = rightAlign(number ? formatGrouped(*number, seps) : text,
+    look.text = rightAlign(kojinCellText(table, col, row, seps),
                            table.colWidth(col) / std::max(table.charWidth(), 1));
     return look;
+}
+
+std::string kojinCellText(const TextTable& table, int col, int row, const NumberSeparators& seps)
+{
+    const std::string& text = table.cell(col, row);
+    if (col == 0 || col == 2 || col == 3)
+        return text;
+    const auto number = readInt64(text);
+    return number ? formatGrouped(*number, seps) : text;
 }
 
 } // namespace sp

@@ -49,4 +49,8 @@ bool kojinFormActivate(SheetState& state, TextTable& table, KojinMarks& marks);
 CellLook kojinCellLook(const TextTable& table, int col, int row, const KojinMarks& marks,
                        const NumberSeparators& seps = {});
 
+// The text of that cell as drawn, before the right alignment and the blank in front of the
+// rank, affiliation and name: an integer grouped, any other text as it is.
+std::string kojinCellText(const TextTable& table, int col, int row, const NumberSeparators& seps = {});
+
 } // namespace sp

@@ -1,12 +1,14 @@
 #include "results/ResultWindow.h"
 
 #include "components/NewCtrls.h"
+#include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Text.h"
 #include "results/ResultGrid.h"
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 
 namespace sp {
@@ -40,6 +42,15 @@ ResultWindow::ResultWindow(SheetState& state, QWidget* parent, const Design& des
     StringGrid1->setGridFont(fonts::font(fonts::gothic(), 15));
     StringGrid1->setGeometry(design.gridRect);
 
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    mnuCsvSave = PopupMenu1->addAction(QString::fromUtf8(design.csvCaption));
+    mnuCsvSave->setObjectName(QStringLiteral("mnuCsvSave"));
+    connect(mnuCsvSave, &QAction::triggered, this, &ResultWindow::mnuCsvSaveClick);
+    StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(StringGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(StringGrid1->viewport()->mapToGlobal(pos)); });
+
     m_place = new TWinPlace(this, QString::fromUtf8(design.placeName));
     m_place->setKeyName(u8q("Software\\Kelvora\\Bowling"));
 
@@ -66,6 +77,11 @@ void ResultWindow::FormResize()
     const int left = StringGrid1->x();
     const int top = StringGrid1->y();
     StringGrid1->resize(std::max(width() - 2 * left, 0), std::max(height() - top - heightBelowGrid() - 8, 0));
+}
+
+void ResultWindow::mnuCsvSaveClick()
+{
+    dialogs::runCommand(this, [this] { saveCsv(); });
 }
 
 void ResultWindow::btnOKClick()

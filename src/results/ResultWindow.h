@@ -8,7 +8,9 @@
 
 #include <functional>
 
+class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace sp {
@@ -32,9 +34,14 @@ class ResultWindow : public QMainWindow {
     void FormResize();
     void btnOKClick();
 
+    // The grid's context menu: the results saved as a file for spreadsheets.
+    void mnuCsvSaveClick();
+
     QLabel* Label1;
     QPushButton* btnOK;
     ResultGrid* StringGrid1;
+    QMenu* PopupMenu1;
+    QAction* mnuCsvSave;
 
   protected:
     struct Design {
@@ -45,7 +52,8 @@ class ResultWindow : public QMainWindow {
         QRect okRect;
         QRect gridRect;
         QSize clientSize;
-        const char* placeName; // the placement component's name
+        const char* placeName;  // the placement component's name
+        const char* csvCaption; // UTF-8
     };
     ResultWindow(SheetState& state, QWidget* parent, const Design& design);
 
@@ -53,6 +61,8 @@ class ResultWindow : public QMainWindow {
     // runs its activation, so the command ends with the table finished whenever the
     // platform activates the window.
     void showAfter(const std::function<void()>& compute);
+    // Saves the table as shown to a file chosen in a save dialog; throws Failure.
+    virtual void saveCsv() = 0;
     // Height below the grid that belongs to other controls (the status bar).
     virtual int heightBelowGrid() const { return 0; }
     // The placement kept at creation and saved at destruction.

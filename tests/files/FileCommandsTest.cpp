@@ -1,4 +1,6 @@
 #include "files/FileCommands.h"
+#include "files/ScoreFile.h"
+#include "files/TextEncoding.h"
 #include "sheet/CellEntry.h"
 #include "sheet/Cp932.h"
 #include "sheet/EditCommands.h"
@@ -161,6 +163,60 @@ TEST(ReadCommand, ReplacesTheSheetStepByStep)
     EXPECT_FALSE(s.Modified);
 }
 
+TEST(ReadCommand, Utf8FilesReadAsTheirCodePage932Form)
+{
+    const std::vector<Row> expected = {
+        {sjis("ﾚｰﾝ#"), sjis(" 所　属"), sjis(" 　氏　名"), sjis("ﾊﾝﾃﾞｨ"), sjis(" 1Ｇ "), sjis(" 2Ｇ ")},
+        {"1", sjis("北町クラブ"), sjis("佐藤　花子～"), "", "", ""},
+        {"2", "A B", "x\"y", "5", "150", "160"},
+    };
+    const std::string text = "ﾚｰﾝ#,\" 所　属 \",\" 　氏　名　\",ﾊﾝﾃﾞｨ,\" 1Ｇ \",\" 2Ｇ \"\n"
+                             "1,北町クラブ,佐藤　花子〜,,,\n"
+                             "2,\"A B\",\"x\"\"y\",5,150,160\n";
+    std::string crlf;
+    for (char b : text)
+        crlf += b == '\n' ? "\r\n" : std::string(1, b);
+    for (const std::string& bytes : {text, crlf, "\xEF\xBB\xBF" + text, "\xEF\xBB\xBF" + crlf}) {
+        TempDir dir;
+        SheetState s = editedState();
+        FakeWindow w;
+        w.openPath = dir.write("utf8.csv", bytes);
+        readScoreFile(s, w);
+        EXPECT_EQ(s.sheet.rows(), expected) << bytes;
+        EXPECT_EQ(s.GameCount, 2) << bytes;
+        EXPECT_FALSE(s.Modified);
+        // Saving writes code page 932 as always.
+        overwriteSave(s, w);
+        EXPECT_EQ(TempDir::contents(*w.openPath), formatScoreFile(s.sheet)) << bytes;
+        EXPECT_FALSE(isUtf8File(TempDir::contents(*w.openPath))) << bytes;
+    }
+}
+
+// Files that LibreOffice Calc wrote (tools/calc-fixtures.sh) in Shift-JIS and UTF-8, with LF
+// line ends as on Linux and CR LF as on Windows, read to the same sheet.
+TEST(ReadCommand, FilesWrittenByCalc)
+{
+    const std::vector<Row> expected = {
+        {sjis("ﾚｰﾝ#"), sjis(" 所　属"), sjis(" 　氏　名"), sjis("ﾊﾝﾃﾞｨ"), "1G", "2G", "3G"},
+        {"1", sjis("北町クラブ"), sjis("佐藤　花子"), "10", "180", "195", "201"},
+        {"1", sjis("北町クラブ"), sjis("田中　一郎"), "-5", "212", "168", "190"},
+        {"2", sjis("ボウル～ズ"), sjis("山田　太郎"), "", "150", "", "176"}, // the wave dash is 0x81 0x60
+        {"3", sjis("チーム\"R\""), sjis("鈴木　ﾐﾅ"), "0", "300", "99", "0"},
+        Row(7),
+        {"4", sjis("南"), sjis("伊藤"), "8", "", "", ""},
+    };
+    for (const char* name : {"shift_jis-lf.csv", "shift_jis-crlf.csv", "utf-8-lf.csv", "utf-8-crlf.csv"}) {
+        SheetState s = editedState();
+        FakeWindow w;
+        w.openPath = std::string(STRIKEPAD_CALC_FIXTURES "/") + name;
+        readScoreFile(s, w);
+        EXPECT_EQ(s.sheet.rows(), expected) << name;
+        EXPECT_EQ(s.GameCount, 3) << name;
+        EXPECT_EQ(s.sheet.fixedRows(), 1) << name;
+        EXPECT_EQ(w.calls.back(), "setMenusAfterRead") << name;
+    }
+}
+
 TEST(ReadCommand, ColumnsAndGameCountFromTheLongestLine)
 {
     struct Case {
@@ -227,6 +283,8 @@ TEST(ReadCommand, FailureLeavesEverythingAsItWas)
         {dir.write("empty.csv", ""), fixedRowRefused},
         {dir.write("one.csv", "a,b,c,d,e,f\r\n"), fixedRowRefused},
         {dir.write("lf.csv", "a,b,c,d,e,f\n"), fixedRowRefused},
+        {dir.write("emoji.csv", "ﾚｰﾝ#,\" 所　属\"\n1,\xF0\x9F\x8E\xB3\n"),
+         sjis("2行目の U+1F3B3 はシフトJISにない文字のため読み込めません")},
         {dir.write("eof.csv", "a\r\n\x1A"
                               "b\r\n"),
          fixedRowRefused},

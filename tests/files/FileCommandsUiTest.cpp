@@ -198,9 +198,15 @@ class FileCommandsUiTest : public QObject {
         QVERIFY(one.open(QIODevice::WriteOnly));
         one.write("only,one,line\r\n");
         one.close();
+        QFile emoji(dir.filePath(QStringLiteral("emoji.csv")));
+        QVERIFY(emoji.open(QIODevice::WriteOnly));
+        emoji.write("ﾚｰﾝ#,\" 所　属\"\n1,東\n2,\xF0\x9F\x8E\xB3\n");
+        emoji.close();
         const std::pair<QString, QString> cases[] = {
             {QStringLiteral("missing.csv"), u8q("ﾌｧｲﾙが見つかりません.")},
             {QStringLiteral("one.csv"), u8q("固定行の数は行数より小さくなければなりません.")},
+            {QStringLiteral("emoji.csv"),
+             u8q("3行目の '\xF0\x9F\x8E\xB3' (U+1F3B3) はシフトJISにない文字のため読み込めません.")},
         };
         for (const auto& [name, message] : cases) {
             f.modals().clear();

@@ -1,0 +1,60 @@
+#include "results/ResultsFile.h"
+#include "results/DantaiResults.h"
+#include "results/KojinResults.h"
+
+#include "ResultsTestSheets.h"
+
+#include <gtest/gtest.h>
+
+namespace sp {
+namespace {
+
+using test::Entry;
+using test::makeSheet;
+
+const std::vector<Entry> kEntries = {
+    {"1", "北町", "山田　太郎", "900", {"150", "160", "170"}},
+    {"2", "*", "佐藤 花子", "", {"200", "210", "220"}},
+    {"007", "南", "Ｏ’Ｂｒｉｅｎ \"Jr\"", "0", {"160", "160", "160"}},
+    {"4", "北町", "高橋,一郎", "", {"160", "160", "160"}},
+};
+
+} // namespace
+
+// Ranks with their tie marks and the non-ranked mark, numbers as drawn (a lane "007" as 7, the
+// averages with one decimal) but not grouped, no aligning blanks, the score file's quoting.
+TEST(ResultsFile, TablesAsTheWindowsShowThem)
+{
+    const TextTable sheet = makeSheet(3, kEntries);
+    TextTable kojin;
+    computeKojin(sheet, 3, {}, kojin);
+    runKojinActivation(kojin, 3, {});
+    EXPECT_EQ(kojinResultsFile(kojin),
+              sjis("順位,ﾚｰﾝ#,所　属,　氏　名　,1Ｇ,2Ｇ,3Ｇ,ｽｸﾗｯﾁ計,ﾊﾝﾃﾞｨ,\"合 計\"\r\n"
+                   "1,1,北町,山田　太郎,150,160,170,480,900,1380\r\n"
+                   "--,2,*,\"佐藤 花子\",200,210,220,630,,630\r\n"
+                   "2?,4,北町,\"高橋,一郎\",160,160,160,480,,480\r\n"
+                   "2?,7,南,\"Ｏ’Ｂｒｉｅｎ \"\"Jr\"\"\",160,160,160,480,,480\r\n"));
+
+    TextTable dantai;
+    writeDantaiHeadings(dantai);
+    computeDantai(sheet, 3, {}, dantai);
+    runDantaiActivation(dantai);
+    EXPECT_EQ(dantaiResultsFile(dantai), sjis("順位,所　属,総ピン,人数,ｱﾍﾞﾚｰｼﾞ,同/ｹﾞｰﾑ\r\n"
+                                              "1,北町,1860,2,930.0,310.0\r\n"
+                                              "2,*,630,1,630.0,210.0\r\n"
+                                              "3,南,480,1,480.0,160.0\r\n"));
+}
+
+// A text that is no number is kept as it is, an empty cell stays empty, a negative number
+// loses only its grouping.
+TEST(ResultsFile, CellsThatAreNoNumbers)
+{
+    TextTable kojin;
+    computeKojin(makeSheet(2, {{"A1", "", "x", "", {"", "-1234"}}}), 2, {}, kojin);
+    runKojinActivation(kojin, 2, {});
+    EXPECT_EQ(kojinResultsFile(kojin), sjis("順位,ﾚｰﾝ#,所　属,　氏　名　,1Ｇ,2Ｇ,ｽｸﾗｯﾁ計,ﾊﾝﾃﾞｨ,\"合 計\"\r\n"
+                                            "1,A1,,x,,-1234,-1234,,-1234\r\n"));
+}
+
+} // namespace sp
