@@ -53,7 +53,8 @@ PrintJob kojinPages(const SheetState& state, TfrmKojin& window, const std::funct
     if (!window.isShown())
         runResults();
     return [&state, &window](PrintCanvas& canvas, PrintFeedback& feedback) {
-        return sp::printKojinSheet(canvas, feedback, window.table(), printSettings(state));
+        return sp::printKojinSheet(canvas, feedback, window.table(), window.marks().gameCount,
+                                   printSettings(state));
     };
 }
 

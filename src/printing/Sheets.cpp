@@ -1,6 +1,6 @@
 #include "printing/Sheets.h"
 
-#include "sheet/CellNumber.h"
+#include "results/KojinResults.h"
 #include "sheet/Cp932.h"
 
 namespace sp {
@@ -27,13 +27,12 @@ ColumnRule checkListRule()
     };
 }
 
-ColumnRule kojinRule(const NumberSeparators& seps)
+ColumnRule kojinRule(int gameCount, const NumberSeparators& seps)
 {
-    return [seps](int col, const std::string& text, int cells) {
+    return [gameCount, seps](int col, const std::string& text, int cells) {
         if (col == 0 || col == 2 || col == 3)
             return leadBlank(text);
-        const auto value = readInt64(text); // totals are 64-bit, as on screen
-        return rightAlign(value ? formatGrouped(*value, seps) : text, cells);
+        return rightAlign(kojinNumberText(gameCount, col, text, seps), cells); // as on screen
     };
 }
 
@@ -63,9 +62,9 @@ PrintOutcome printCheckList(PrintCanvas& canvas, PrintFeedback& feedback, const 
 }
 
 PrintOutcome printKojinSheet(PrintCanvas& canvas, PrintFeedback& feedback, const TextTable& results,
-                             const PrintSettings& settings)
+                             int gameCount, const PrintSettings& settings)
 {
-    return PrintTable(canvas, feedback, results, kojinTitle(), kojinRule(settings.separators),
+    return PrintTable(canvas, feedback, results, kojinTitle(), kojinRule(gameCount, settings.separators),
                       settings.fontSize);
 }
 

@@ -24,8 +24,8 @@ std::string dantaiTitle();    // "団 体 成 績 表"
 // Lane number, handicap and games right-aligned; affiliation and name after a blank.
 ColumnRule checkListRule();
 // Rank, affiliation and name after a blank; every other column grouped when it reads as an
-// integer, then right-aligned.
-ColumnRule kojinRule(const NumberSeparators& seps);
+// integer (kojinNumberText of a table of gameCount games), then right-aligned.
+ColumnRule kojinRule(int gameCount, const NumberSeparators& seps);
 // Rank with a blank appended, members, totals "#,##0" and averages "#,##0.0" right-aligned;
 // team name after a blank. A number column whose text is no number prints it unchanged.
 ColumnRule dantaiRule(const NumberSeparators& seps);
@@ -33,7 +33,7 @@ ColumnRule dantaiRule(const NumberSeparators& seps);
 PrintOutcome printCheckList(PrintCanvas& canvas, PrintFeedback& feedback, const TextTable& sheet,
                             const PrintSettings& settings);
 PrintOutcome printKojinSheet(PrintCanvas& canvas, PrintFeedback& feedback, const TextTable& results,
-                             const PrintSettings& settings);
+                             int gameCount, const PrintSettings& settings);
 PrintOutcome printDantaiSheet(PrintCanvas& canvas, PrintFeedback& feedback, const TextTable& results,
                               const PrintSettings& settings);
 

@@ -7,6 +7,7 @@
 #include "sheet/TableUtils.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace sp {
@@ -53,6 +54,24 @@ std::int64_t perGameHandicap(const TextTable& table, int row, int gameCount, boo
     if (!hgOption || gameCount <= 0)
         return 0;
     return cellValue(table.cell(handicapColumn(gameCount), row)) / gameCount;
+}
+
+// G of a table as the activation run leaves it: layout B without its work column, or
+// layout A's G + 7 columns.
+int shownGameCount(const TextTable& table)
+{
+    return table.colCount() == kLayoutBCols - 1 ? kLayoutBGames : table.colCount() - 7;
+}
+
+// Lane number and game columns hold texts copied from the sheet; the others are computed.
+bool isCopiedColumn(int gameCount, int col)
+{
+    if (col == 1)
+        return true;
+    for (int g = 0; g < gameCount; ++g)
+        if (gameColumn(gameCount, g) == col)
+            return true;
+    return false;
 }
 
 const std::string& nonRankedMark()
@@ -309,8 +328,8 @@ CellLook kojinCellLook(const TextTable& table, int col, int row, const KojinMark
                 look.ink = CellColour::Red;
         }
     }
-    look.text = rightAlign(kojinCellText(table, col, row, seps),
-                           table.colWidth(col) / std::max(table.charWidth(), 1));
+    look.text =
+        rightAlign(kojinNumberText(G, col, text, seps), table.colWidth(col) / std::max(table.charWidth(), 1));
     return look;
 }
 
@@ -319,7 +338,16 @@ std::string kojinCellText(const TextTable& table, int col, int row, const Number
     const std::string& text = table.cell(col, row);
     if (col == 0 || col == 2 || col == 3)
         return text;
-    const auto number = readInt64(text);
+    return kojinNumberText(shownGameCount(table), col, text, seps);
+}
+
+std::string kojinNumberText(int gameCount, int col, const std::string& text, const NumberSeparators& seps)
+{
+    std::optional<std::int64_t> number;
+    if (!isCopiedColumn(gameCount, col))
+        number = readInt64(text);
+    else if (const auto cellNumber = readInt(text))
+        number = *cellNumber;
     return number ? formatGrouped(*number, seps) : text;
 }
 

@@ -45,12 +45,20 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
 // activation after a computation. Returns whether it ran (marks are then replaced).
 bool kojinFormActivate(SheetState& state, TextTable& table, KojinMarks& marks);
 
+// A number column's text as the window draws it and the results sheet prints it, before
+// the right alignment: "#,##0" when it reads as an integer, else unchanged. The lane number
+// and the games, copied from the sheet, take the cell number reading (32 bits); the
+// computed totals and handicap read in 64 bits.
+std::string kojinNumberText(int gameCount, int col, const std::string& text,
+                            const NumberSeparators& seps = {});
+
 // The drawing of a competitor row's cell (row 1 on) after the activation run.
 CellLook kojinCellLook(const TextTable& table, int col, int row, const KojinMarks& marks,
                        const NumberSeparators& seps = {});
 
 // The text of that cell as drawn, before the right alignment and the blank in front of the
-// rank, affiliation and name: an integer grouped, any other text as it is.
+// rank, affiliation and name: a number as kojinNumberText gives it (the game count read from
+// the table's columns), any other text as it is.
 std::string kojinCellText(const TextTable& table, int col, int row, const NumberSeparators& seps = {});
 
 } // namespace sp

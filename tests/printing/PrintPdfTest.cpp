@@ -135,7 +135,7 @@ void PrintPdfTest::twoPageSixGameSheetPrintsRealTextAtItsPlaces()
     const int lines = canvas.pageHeight() / (11 * kDpi / 72);
     QVERIFY2(lines - 8 < 60 && 2 * (lines - 8) >= 60, "60 rows must take two pages");
     QuietFeedback feedback;
-    QCOMPARE(sp::printKojinSheet(canvas, feedback, table, printing::printSettings(state)),
+    QCOMPARE(sp::printKojinSheet(canvas, feedback, table, 6, printing::printSettings(state)),
              PrintOutcome::Printed);
     QVERIFY(feedback.warnings.empty());
     QVERIFY(QFile::exists(path));
@@ -254,7 +254,7 @@ void PrintPdfTest::cancelledJobLeavesNoFile()
     setUpPdf(printer, path);
     {
         QPrinterCanvas canvas(printer);
-        QCOMPARE(sp::printKojinSheet(canvas, feedback, sixGameResults(60), PrintSettings{}),
+        QCOMPARE(sp::printKojinSheet(canvas, feedback, sixGameResults(60), 6, PrintSettings{}),
                  PrintOutcome::Cancelled);
     }
     QVERIFY(!QFile::exists(path));
@@ -262,7 +262,8 @@ void PrintPdfTest::cancelledJobLeavesNoFile()
     // The same printer prints the next job whole.
     QuietFeedback quiet;
     QPrinterCanvas canvas(printer);
-    QCOMPARE(sp::printKojinSheet(canvas, quiet, sixGameResults(60), PrintSettings{}), PrintOutcome::Printed);
+    QCOMPARE(sp::printKojinSheet(canvas, quiet, sixGameResults(60), 6, PrintSettings{}),
+             PrintOutcome::Printed);
     QString error;
     QCOMPARE(test::readPdfWords(path, &error).size(), 2);
 }

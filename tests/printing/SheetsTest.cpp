@@ -76,7 +76,8 @@ TEST(CheckList, LongNameRunsOnAndLongScoreLosesItsLeftDigits)
 
 TEST(ResultSheets, ColumnRules)
 {
-    const ColumnRule kojin = kojinRule({});
+    const ColumnRule kojin = kojinRule(6, {});
+    const ColumnRule kojin3 = kojinRule(3, {});
     const ColumnRule dantai = dantaiRule({});
     struct Case {
         const ColumnRule* rule;
@@ -99,6 +100,15 @@ TEST(ResultSheets, ColumnRules)
         {&kojin, 9, "12.5", 6, " 12.5"}, // no integer: as it stands
         {&kojin, 10, "1234567", 6, "4,567"},
         {&kojin, 14, "3000000000", 15, " 3,000,000,000"}, // a total beyond 32 bits
+        {&kojin, 7, "6442450941", 15, " 6,442,450,941"},  // a half total
+        {&kojin, 13, "4294967294", 15, " 4,294,967,294"}, // the handicap
+        // Lane and games are copied cells: the cell number reading (32 bits) groups them.
+        {&kojin, 1, "3000000000", 12, " 3000000000"},
+        {&kojin, 8, "3000000000", 12, " 3000000000"},
+        {&kojin, 10, "-2147483648", 16, " -2,147,483,648"},
+        {&kojin, 4, "$FF", 5, " 255"},
+        {&kojin3, 6, "3000000000", 12, " 3000000000"},
+        {&kojin3, 7, "3000000000", 15, " 3,000,000,000"}, // scratch total of three games
         // Team sheet
         {&dantai, 0, "1 ", 5, " 1  "},
         {&dantai, 0, "2?", 5, " 2? "},
@@ -116,7 +126,7 @@ TEST(ResultSheets, ColumnRules)
     };
     for (const Case& c : cases)
         EXPECT_EQ((*c.rule)(c.col, c.text, c.cells), c.expected)
-            << (c.rule == &kojin ? "kojin " : "dantai ") << c.col << " " << c.text;
+            << (c.rule == &dantai ? "dantai " : "kojin ") << c.col << " " << c.text;
 }
 
 TEST(ResultSheets, TitlesAndSeparatorsReachThePage)
@@ -142,7 +152,11 @@ TEST(ResultSheets, TitlesAndSeparatorsReachThePage)
         std::string number;
     };
     const Case cases[] = {
-        {&kojin, printKojinSheet, sjis("個 人 成 績 表"), 1, "   98.765"},
+        {&kojin,
+         [](PrintCanvas& canvas, PrintFeedback& feedback, const TextTable& t, const PrintSettings& settings) {
+             return printKojinSheet(canvas, feedback, t, 3, settings);
+         },
+         sjis("個 人 成 績 表"), 1, "   98.765"},
         {&dantai, printDantaiSheet, sjis("団 体 成 績 表"), 4, "  1.152,3"},
     };
     for (const Case& c : cases) {

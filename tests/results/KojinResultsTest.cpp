@@ -470,6 +470,61 @@ TEST(KojinLookRules, ThresholdsByGameCountAndYellowAtZero)
     EXPECT_EQ(kojinCellLook(t, 1, 1, m).fill, White);
 }
 
+TEST(KojinLookRules, CopiedCellsGroupIn32BitsComputedCellsIn64)
+{
+    // The lane number and the games are the sheet's texts: a text beyond 32 bits is no cell
+    // number and is drawn as it stands (and counts 0). Totals and the handicap are computed
+    // in 64 bits and grouped as such.
+    struct Case {
+        int G;
+        Options options;
+        Entry entry;
+        std::vector<std::pair<int, std::string>> drawn; // column, text without its padding
+    };
+    const Case cases[] = {
+        {6,
+         {},
+         {"3000000000",
+          "A",
+          "x",
+          "",
+          {"2147483647", "2147483647", "2147483647", "3000000000", "$7FFFFFFF", ""}},
+         {{1, "3000000000"},
+          {4, "2,147,483,647"},
+          {7, "6,442,450,941"},
+          {8, "3000000000"},
+          {9, "2,147,483,647"},
+          {11, "2,147,483,647"},
+          {12, "8,589,934,588"},
+          {13, ""},
+          {14, "8,589,934,588"}}},
+        {2,
+         opts(1),
+         {"-2147483648", "A", "x", "2147483647", {"-2147483649", "4294967296"}},
+         {{1, "-2,147,483,648"},
+          {4, "-2147483649"},
+          {5, "4294967296"},
+          {6, "0"},
+          {7, "4,294,967,294"},
+          {8, "4,294,967,294"}}},
+        {3,
+         {},
+         {"$FF", "A", "x", "", {"1234", " 99", "12.5"}},
+         {{1, "255"}, {4, "1,234"}, {5, "99"}, {6, "12.5"}}},
+    };
+    for (const Case& c : cases) {
+        TextTable t = computed(c.G, {c.entry}, c.options);
+        const KojinMarks m = runKojinActivation(t, c.G, c.options);
+        for (int col = 0; col < t.colCount(); ++col)
+            t.setColWidth(col, 20 * t.charWidth()); // fitted to the ungrouped texts, they would cut
+        for (const auto& [col, text] : c.drawn) {
+            std::string drawn = kojinCellLook(t, col, 1, m).text;
+            drawn.erase(0, std::min(drawn.find_first_not_of(' '), drawn.size()));
+            EXPECT_EQ(drawn, text) << "G " << c.G << " column " << col;
+        }
+    }
+}
+
 TEST(KojinLookRules, YellowUsesTheRowsPerGameHandicap)
 {
     // With HGoption: 190 + 20 = 210 is the high game; the non-ranked 205 + 5 = 210 is yellow too.

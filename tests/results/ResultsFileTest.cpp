@@ -57,4 +57,30 @@ TEST(ResultsFile, CellsThatAreNoNumbers)
                                             "1,A1,,x,,-1234,-1234,,-1234\r\n"));
 }
 
+// Lane and game cells are the sheet's texts, numbers only in the cell number reading (32
+// bits): beyond it they stay as they are; computed totals are written in full.
+TEST(ResultsFile, CopiedCellsBeyond32BitsStayAsTheyAre)
+{
+    struct Case {
+        int G;
+        Entry entry;
+        std::string row;
+    };
+    const Case cases[] = {
+        {2,
+         {"+3000000000", "A", "x", "2147483647", {"2147483647", "$FFFFFFFFF"}},
+         "1,+3000000000,A,x,2147483647,$FFFFFFFFF,2147483647,2147483647,4294967294\r\n"},
+        {6,
+         {"+3000000000", "A", "x", "", {"+1", "2", "3", "$FFFFFFFFF", "$5", "6"}},
+         "1,+3000000000,A,x,1,2,3,6,$FFFFFFFFF,5,6,11,17,,17\r\n"},
+    };
+    for (const Case& c : cases) {
+        TextTable kojin;
+        computeKojin(makeSheet(c.G, {c.entry}), c.G, {}, kojin);
+        runKojinActivation(kojin, c.G, {});
+        const std::string file = kojinResultsFile(kojin);
+        EXPECT_EQ(file.substr(file.find("\r\n") + 2), c.row) << "G " << c.G;
+    }
+}
+
 } // namespace sp
