@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace sp {
 
@@ -33,12 +34,20 @@ class BusyCursor {
     PrintFeedback& m_feedback;
 };
 
+// PW < W x U, without forming the product that a huge cell unit would overflow.
+bool tableTooWide(int pageWidth, int W, std::int64_t U)
+{
+    if (W > 0 && U > 0)
+        return pageWidth < 0 || U > pageWidth / W;
+    return pageWidth < W * U;
+}
+
 } // namespace
 
 PrintLayout computePrintLayout(const TextTable& table, int fontSize, int dpi, int pageHeight)
 {
     PrintLayout layout;
-    layout.H = fontSize * dpi / 72;
+    layout.H = static_cast<std::int64_t>(fontSize) * dpi / 72;
     layout.U = layout.H / 2;
     const int a = table.charWidth();
     const int cols = table.colCount();
@@ -51,7 +60,7 @@ PrintLayout computePrintLayout(const TextTable& table, int fontSize, int dpi, in
     }
     layout.W = layout.X.back();
     if (layout.H > 0)
-        layout.L = pageHeight / layout.H - kNonDataLines;
+        layout.L = static_cast<int>(pageHeight / layout.H) - kNonDataLines;
     if (layout.L > 0) {
         const int dataRows = table.rowCount() - 1;
         layout.P = std::max(1, (dataRows + layout.L - 1) / layout.L);
@@ -90,7 +99,7 @@ PrintOutcome PrintTable(PrintCanvas& canvas, PrintFeedback& feedback, const Text
     const std::int64_t U = layout.U;
     const std::int64_t H = layout.H;
 
-    if (canvas.pageWidth() < static_cast<std::int64_t>(layout.W) * U) {
+    if (tableTooWide(canvas.pageWidth(), layout.W, U)) {
         feedback.warning(sjis(kTableTooWideMessage));
         return PrintOutcome::Refused;
     }
@@ -102,7 +111,10 @@ PrintOutcome PrintTable(PrintCanvas& canvas, PrintFeedback& feedback, const Text
         return PrintOutcome::Checked;
 
     BusyCursor busy(feedback);
-    const auto x = [U](int cell) { return static_cast<int>(cell * U); };
+    // Only the page number at cell 80 can lie beyond the page; it then stays off the page.
+    const auto x = [U](int cell) {
+        return static_cast<int>(std::min<std::int64_t>(cell * U, std::numeric_limits<int>::max()));
+    };
     const auto y = [H](int line) { return static_cast<int>(line * H); };
     const std::string gothic = sjis("ＭＳ ゴシック");
     const std::string mincho = sjis("ＭＳ 明朝");

@@ -3,6 +3,7 @@
 #include "printing/PrintCanvas.h"
 #include "sheet/TextTable.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,12 +38,13 @@ class PrintFeedback {
 // the printed text.
 using ColumnRule = std::function<std::string(int col, const std::string& text, int cells)>;
 
-// The page geometry of a table, all in integers: line pitch H and cell unit U in dots, the
-// cells n[i] and left edges X[i] of the columns (X[C] = W, the right edge), the data rows
-// per page L and the page count P (0 when L is 0 or less).
+// The page geometry of a table, all in integers: line pitch H and cell unit U in dots (64
+// bits: there is no upper limit on the font size), the cells n[i] and left edges X[i] of the
+// columns (X[C] = W, the right edge), the data rows per page L and the page count P (0 when
+// L is 0 or less).
 struct PrintLayout {
-    int H = 0;
-    int U = 0;
+    std::int64_t H = 0;
+    std::int64_t U = 0;
     std::vector<int> n;
     std::vector<int> X;
     int W = 0;

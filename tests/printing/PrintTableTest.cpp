@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace sp {
 namespace {
@@ -41,10 +43,20 @@ struct Job {
 TEST(PrintLayout, PitchAndCellFromFontSizeAndResolution)
 {
     struct Case {
-        int size, dpi, H, U;
+        int size, dpi;
+        std::int64_t H, U;
     };
-    const Case cases[] = {{11, 600, 91, 45}, {7, 300, 29, 14},    {12, 72, 12, 6},
-                          {11, 96, 14, 7},   {10, 1200, 166, 83}, {9, 360, 45, 22}};
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const Case cases[] = {{11, 600, 91, 45},
+                          {7, 300, 29, 14},
+                          {12, 72, 12, 6},
+                          {11, 96, 14, 7},
+                          {10, 1200, 166, 83},
+                          {9, 360, 45, 22},
+                          // There is no upper limit on the size: S x dpi goes beyond 32 bits.
+                          {7158279, 600, 59652325, 29826162},
+                          {kMax, 600, 17895697058, 8947848529},
+                          {kMax, kMax, 64051194640728064, 32025597320364032}};
     const TextTable t = plainTable(1, 1);
     for (const Case& c : cases) {
         const PrintLayout l = computePrintLayout(t, c.size, c.dpi, 10000);
@@ -272,6 +284,42 @@ TEST(PrintTable, PageTooShortForNineLinesIsRefusedBeforeTheJob)
             EXPECT_EQ(job.canvas.docsBegun(), 0);
             EXPECT_TRUE(job.feedback.busyCalls.empty());
         }
+    }
+}
+
+TEST(PrintTable, FontSizesBeyond32BitDotsAreRefusedOrPrintInPlace)
+{
+    // S x dpi / 72 does not fit in 32 bits for these sizes. Such a table is far too wide for
+    // a real page; on a page wide enough for it no line fits its height, unless the page is
+    // as tall as can be, and then every position is on the page or clamped to its edge.
+    struct Case {
+        int size, pageWidth, pageHeight;
+        const char* refusal; // nullptr: printed
+    };
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const Case cases[] = {
+        {7158279, 4800, kPH74, kTableTooWideMessage},
+        {kMax, 4800, kPH74, kTableTooWideMessage},
+        {kMax, kMax, kMax, kTableTooWideMessage},     // U = 8947848529 dots
+        {7158279, kMax, kPH74, kPageTooShortMessage}, // W x U = 18 x 29826162 dots fit
+        {7158279, kMax, kMax, nullptr},               // H = 59652325: 36 lines, L = 28
+    };
+    for (const Case& c : cases) {
+        Job job(c.pageWidth, c.pageHeight);
+        const PrintOutcome outcome = job.print(plainTable(2, 3), c.size);
+        if (!c.refusal) {
+            ASSERT_EQ(outcome, PrintOutcome::Printed) << c.size;
+            const auto title = test::textsAt(job.canvas, 1, 3 * 59652325);
+            ASSERT_EQ(title.size(), 2u);
+            EXPECT_EQ(title[0].x, 30 * 29826162);
+            EXPECT_EQ(title[1].x, kMax); // the page number at cell 80 lies beyond the page
+            EXPECT_EQ(test::textsAt(job.canvas, 1, 6 * 59652325).at(1).x, 12 * 29826162);
+            continue;
+        }
+        EXPECT_EQ(outcome, PrintOutcome::Refused) << c.size << " pt on " << c.pageWidth;
+        EXPECT_EQ(job.feedback.warnings, std::vector<std::string>{sjis(c.refusal)}) << c.size;
+        EXPECT_EQ(job.canvas.docsBegun(), 0);
+        EXPECT_TRUE(job.feedback.busyCalls.empty());
     }
 }
 
