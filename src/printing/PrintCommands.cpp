@@ -30,10 +30,16 @@ class ChecksOnly final : public PrintFeedback {
 
 } // namespace
 
+NumberSeparators localeSeparators(const QLocale& locale)
+{
+    // The French and Russian group separators are no-break blanks that code page 932 lacks;
+    // a "," in their place would read as those locales' decimal comma.
+    return {separatorOr(locale.groupSeparator(), " "), separatorOr(locale.decimalPoint(), ".")};
+}
+
 NumberSeparators localeSeparators()
 {
-    const QLocale locale = QLocale::system();
-    return {separatorOr(locale.groupSeparator(), ","), separatorOr(locale.decimalPoint(), ".")};
+    return localeSeparators(QLocale());
 }
 
 PrintSettings printSettings(const SheetState& state)

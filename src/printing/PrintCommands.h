@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QLocale;
 class QPrinter;
 class QWidget;
 
@@ -20,8 +21,10 @@ class TfrmDantai;
 // error box; a refusal shows its warning box; Cancel in the progress dialog just ends.
 namespace sp::printing {
 
-// The thousands separator and decimal point of the user's locale ("," and "." where the
-// locale's own have no code page 932 form).
+// The thousands separator and decimal point of locale as code page 932 texts: where the
+// locale's own have no code page 932 form, an ASCII blank and ".".
+NumberSeparators localeSeparators(const QLocale& locale);
+// Those of the user's locale (the default locale: the system's unless set otherwise).
 NumberSeparators localeSeparators();
 
 // PrintFontSize of the options and the locale's separators.

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLocale>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -95,7 +96,12 @@ class PrintPdfTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { fonts::installSubstitutions(); }
+    void initTestCase()
+    {
+        fonts::installSubstitutions();
+        // The separators of the program's users, whatever locale the machine runs in.
+        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    }
 
     void theMachinesPrintersAreOutOfReach();
     void twoPageSixGameSheetPrintsRealTextAtItsPlaces();

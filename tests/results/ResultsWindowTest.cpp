@@ -6,6 +6,8 @@
 #include "app/Main.h"
 #include "platform/Fonts.h"
 #include "platform/Text.h"
+#include "printing/NumberFormat.h"
+#include "printing/PrintCommands.h"
 #include "results/Dantai.h"
 #include "results/Kojin.h"
 #include "results/ResultGrid.h"
@@ -18,6 +20,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -101,6 +104,8 @@ class ResultsWindowTest : public QObject {
     void refusedGameCountShowsTheErrorBox_data();
     void refusedGameCountShowsTheErrorBox();
     void dantaiCommandRanksAndShows();
+    void numbersFollowTheLocale_data();
+    void numbersFollowTheLocale();
     void closeButtonAndEnterHide();
     void modelsPassTheTester();
     void tableToPrintRunsTheCommandOnlyWhenHidden();
@@ -392,6 +397,71 @@ void ResultsWindowTest::tableToPrintRunsTheCommandOnlyWhenHidden()
     fx->state().GameCount = 5;
     QVERIFY_THROWS_EXCEPTION(sp::Failure, sp::results::kojinTableToPrint(kojin()));
     QVERIFY(!kojin().isShown());
+}
+
+void ResultsWindowTest::numbersFollowTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("pins");
+    QTest::addColumn<QString>("average");
+    QTest::addColumn<QString>("total");
+    // French and Russian group with no-break blanks (U+202F, U+00A0) that code page 932
+    // lacks: a blank stands in, never their decimal comma. Arabic lacks both marks.
+    QTest::newRow("ja_JP") << "ja_JP"
+                           << "3,284"
+                           << "1,094.7"
+                           << "1,800";
+    QTest::newRow("C") << "C"
+                       << "3,284"
+                       << "1,094.7"
+                       << "1,800";
+    QTest::newRow("de_DE") << "de_DE"
+                           << "3.284"
+                           << "1.094,7"
+                           << "1.800";
+    QTest::newRow("fr_FR") << "fr_FR"
+                           << "3 284"
+                           << "1 094,7"
+                           << "1 800";
+    QTest::newRow("ru_RU") << "ru_RU"
+                           << "3 284"
+                           << "1 094,7"
+                           << "1 800";
+    QTest::newRow("ar_EG") << "ar_EG"
+                           << "3 284"
+                           << "1 094.7"
+                           << "1 800";
+}
+
+void ResultsWindowTest::numbersFollowTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, pins);
+    QFETCH(QString, average);
+    QFETCH(QString, total);
+    struct DefaultLocale {
+        QLocale before;
+        ~DefaultLocale() { QLocale::setDefault(before); }
+    } restore;
+    QLocale::setDefault(QLocale(locale));
+
+    loadSheet(6, {{"1", "X", "a", "", {"300", "300", "300", "300", "300", "300"}},
+                  {"2", "X", "b", "", {"200", "200", "200", "200", "100", "100"}},
+                  {"3", "X", "c", "", {"100", "100", "100", "100", "84", ""}}});
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuDantaiSeiseki")));
+    sp::ResultGrid& teams = *dantai().StringGrid1;
+    QCOMPARE(sp::toQString(dantai().table().cell(4, 1)), QStringLiteral("1094.7"));
+    QCOMPARE(sp::toQString(teams.look(2, 1).text).trimmed(), pins);
+    QCOMPARE(sp::toQString(teams.look(4, 1).text).trimmed(), average);
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuKojinSeiseki")));
+    QCOMPARE(sp::toQString(kojin().StringGrid1->look(12, 1).text).trimmed(), total);
+
+    // The printed sheets take the same marks.
+    const sp::NumberSeparators printed = sp::printing::printSettings(fx->state()).separators;
+    const sp::NumberSeparators drawn = sp::printing::localeSeparators();
+    QCOMPARE(printed.thousands, drawn.thousands);
+    QCOMPARE(printed.decimal, drawn.decimal);
+    QCOMPARE(sp::toQString(sp::formatDecimal("1094.7", 1, printed).value()), average);
 }
 
 QTEST_MAIN(ResultsWindowTest)

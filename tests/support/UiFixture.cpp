@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -142,6 +143,9 @@ MainWindowFixture::MainWindowFixture()
 {
     static bool setUp = false;
     if (!setUp) {
+        // Numbers are drawn and printed with the separators of the default locale: the
+        // program's own users' one here, whatever locale the machine runs in.
+        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
         sp::setUpApplication(*qApp);
         qApp->setQuitOnLastWindowClosed(false);
         setUp = true;
