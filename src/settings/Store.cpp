@@ -8,6 +8,18 @@
 #include <QStringList>
 
 namespace sp::store {
+namespace {
+
+// The registry and the macOS store hold lists as values of their own type. Elsewhere the
+// store is a configuration file of texts, whose reader splits a text at its commas: such a
+// list is that text.
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+constexpr bool kListsAreTexts = false;
+#else
+constexpr bool kListsAreTexts = true;
+#endif
+
+} // namespace
 
 std::unique_ptr<Key> Key::open(const QString& keyName)
 {
@@ -38,6 +50,12 @@ std::optional<Value> Key::read(const QString& name) const
     case QMetaType::QString:
         value.type = Value::Type::Text;
         value.text = v.toString();
+        break;
+    case QMetaType::QStringList:
+        if (kListsAreTexts) {
+            value.type = Value::Type::Text;
+            value.text = v.toStringList().join(QLatin1Char(','));
+        }
         break;
     case QMetaType::QByteArray:
         value.type = Value::Type::Binary;

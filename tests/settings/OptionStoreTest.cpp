@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRect>
 #include <QTest>
 
 class OptionStoreTest : public QObject {
@@ -63,7 +64,7 @@ class OptionStoreTest : public QObject {
     {
         m_store->set(QStringLiteral("Houkou"), QStringLiteral("1"));
         m_store->set(QStringLiteral("handicap"), QByteArray("\x01\x00", 2));
-        m_store->set(QStringLiteral("HGoption"), QStringList{QStringLiteral("1"), QStringLiteral("2")});
+        m_store->set(QStringLiteral("HGoption"), QRect(1, 2, 3, 4));
         m_store->set(QStringLiteral("HDmushi_option"), QStringLiteral("1"));
         sp::Options o{0, 9, 9, 0, 11};
         sp::uitest::ModalAnswerer modals;
@@ -85,13 +86,35 @@ class OptionStoreTest : public QObject {
         QCOMPARE(o.HDmushi_option, 1);
     }
 
+    void textsWithCommasReadAsZeroWithoutAMessage_data()
+    {
+        // The store file's reader gives these back as lists; they are texts, and no numbers.
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("1,0") << QByteArray("1,0");
+        QTest::newRow("1, 0") << QByteArray("1, 0");
+        QTest::newRow("trailing comma") << QByteArray("1,");
+        QTest::newRow("comma alone") << QByteArray(",");
+        QTest::newRow("quoted") << QByteArray("\"1,0\"");
+        QTest::newRow("three parts") << QByteArray("0x1,2,3");
+    }
+    void textsWithCommasReadAsZeroWithoutAMessage()
+    {
+        QFETCH(QByteArray, text);
+        QVERIFY(writeStoreFile("[General]\nHoukou=1\nhandicap=" + text + "\nHGoption=" + text +
+                               "\nHDmushi_option=1\n"));
+        sp::Options o{0, 9, 9, 0, 11};
+        sp::uitest::ModalAnswerer modals;
+        sp::settings::readStoredOptions(o, nullptr);
+        QCOMPARE(o.Houkou, 1);
+        QCOMPARE(o.handicap, 0);
+        QCOMPARE(o.HGoption, 0);
+        QCOMPARE(o.HDmushi_option, 1);
+        QVERIFY2(modals.seen().empty(), qPrintable(modals.texts().join(QLatin1Char('\n'))));
+    }
+
     void damagedStoreGivesDefaults()
     {
-        QVERIFY(QDir().mkpath(QFileInfo(m_store->fileName()).path()));
-        QFile file(m_store->fileName());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\xff\xfe[General\n\0\0=\x01\nHoukou\n[[[=1\n", 28);
-        file.close();
+        QVERIFY(writeStoreFile(QByteArray("\xff\xfe[General\n\0\0=\x01\nHoukou\n[[[=1\n", 28)));
         sp::Options o{3, 3, 3, 3, 11};
         sp::uitest::ModalAnswerer modals;
         sp::settings::readStoredOptions(o, nullptr);
@@ -139,6 +162,14 @@ class OptionStoreTest : public QObject {
     }
 
   private:
+    // The store's file as another program or an editor left it.
+    bool writeStoreFile(const QByteArray& bytes) const
+    {
+        QFile file(m_store->fileName());
+        return QDir().mkpath(QFileInfo(file).path()) && file.open(QIODevice::WriteOnly) &&
+               file.write(bytes) == bytes.size();
+    }
+
     std::unique_ptr<TempStore> m_store;
 };
 
