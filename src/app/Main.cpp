@@ -3,7 +3,9 @@
 #include "app/Ver.h"
 #include "components/NewCtrls.h"
 #include "components/SysCtrls.h"
+#include "files/FileCommands.h"
 #include "files/MainFileCommands.h"
+#include "files/RecoveryKeeper.h"
 #include "help/HelpWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
@@ -103,6 +105,15 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     StringGrid1->setCellEditedHandler([this] { SheetChanged(); });
     connect(StringGrid1, &StringGrid::contextMenuWanted, this, &TfrmMain::showPopupMenu);
 
+    // Every change of the cells, also one that does not mark the sheet modified (a row
+    // dragged), reaches the recovery copy through the model.
+    m_recovery = std::make_unique<files::RecoveryKeeper>(m_state);
+    TextTableModel* model = &StringGrid1->tableModel();
+    files::RecoveryKeeper* keeper = m_recovery.get();
+    connect(model, &QAbstractItemModel::dataChanged, keeper, &files::RecoveryKeeper::tableChanged);
+    connect(model, &QAbstractItemModel::headerDataChanged, keeper, &files::RecoveryKeeper::tableChanged);
+    connect(model, &QAbstractItemModel::modelReset, keeper, &files::RecoveryKeeper::tableChanged);
+
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFont(fonts::font(fonts::gothic(), 15));
@@ -136,6 +147,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 
 TfrmMain::~TfrmMain()
 {
+    m_recovery.reset(); // a copy being written is finished first; an unsaved one stays
     // Reverse order of creation; the main window goes last.
     m_frmHelp.reset();
     m_frmSettei2.reset();
@@ -294,12 +306,38 @@ void TfrmMain::sheetReset()
 void TfrmMain::runCommand(const std::function<void()>& command)
 {
     dialogs::runCommand(this, command);
+    followRecovery();
+}
+
+// Every command ends here: one that left the sheet unmodified (a save, New, Read) has no
+// use for a recovery copy any more.
+void TfrmMain::followRecovery()
+{
+    if (m_recovery && !m_state.Modified)
+        m_recovery->discard();
 }
 
 void TfrmMain::SheetChanged()
 {
     m_state.Modified = true;
     hideResultWindows();
+    m_recovery->sheetChanged();
+}
+
+void TfrmMain::restoreRecoveredSheet(recovery::RecoveredSheet copy)
+{
+    runCommand([&] {
+        files::restoreSheet(m_state, std::move(copy));
+        clearFixedColsMark();
+        hideResultWindows();
+        sheetReset();
+        if (m_state.CurrentFileName.empty())
+            setCaptionNoname();
+        else
+            setCaptionForFile(m_state.CurrentFileName);
+        updateCompetitorCount();
+        enableMenusAfterEnter();
+    });
 }
 
 void TfrmMain::hideResultWindows()
@@ -392,6 +430,8 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    // A normal end, or unsaved changes the operator chose to discard.
+    m_recovery->discard();
     // The program ends with its main window, even while a result window is still shown.
     QCoreApplication::quit();
 }

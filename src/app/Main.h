@@ -24,6 +24,12 @@ class TfrmSettei;
 class TfrmSettei2;
 class TfrmVer;
 class TWinPlace;
+namespace files {
+class RecoveryKeeper;
+}
+namespace recovery {
+struct RecoveredSheet;
+}
 
 // The main window: the score sheet, its menus and status bar, and the program's other five
 // windows, created after it in start-up order and destroyed before it in reverse order.
@@ -42,6 +48,7 @@ class TfrmMain : public QMainWindow {
     TfrmSettei2* frmSettei2() const { return m_frmSettei2.get(); }
     // The manual's window, made on the first "操作説明"; nullptr until then.
     TfrmHelp* frmHelp() const { return m_frmHelp.get(); }
+    files::RecoveryKeeper& recovery() { return *m_recovery; }
 
     // Runs a command; a Failure ends it and shows the error box.
     void runCommand(const std::function<void()>& command);
@@ -63,6 +70,9 @@ class TfrmMain : public QMainWindow {
     void clearFixedColsMark();
     // The view follows a sheet that was replaced whole (assigned or rebuilt).
     void sheetReset();
+    // The sheet of a recovery copy, with the caption of its session and the menus as after
+    // an Enter.
+    void restoreRecoveredSheet(recovery::RecoveredSheet copy);
 
     // The menu bar.
     QAction* mnuFile;
@@ -161,6 +171,7 @@ class TfrmMain : public QMainWindow {
     void setFileResultsPrintMenus(bool enabled);
     void enableMenusAfterEnter();
     bool askEndWithUnsaved();
+    void followRecovery();
     void showPopupMenu(QPoint globalPos);
 
     class EntryPrompts;
@@ -173,6 +184,7 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<TfrmDantai> m_frmDantai;
     std::unique_ptr<TfrmSettei2> m_frmSettei2;
     std::unique_ptr<TfrmHelp> m_frmHelp;
+    std::unique_ptr<files::RecoveryKeeper> m_recovery;
 };
 
 } // namespace sp

@@ -1,6 +1,9 @@
 #include "app/Startup.h"
 
+#include "app/Main.h"
 #include "app/Ver.h"
+#include "files/MainFileCommands.h"
+#include "files/RecoveryKeeper.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Help.h"
@@ -13,6 +16,8 @@ namespace sp {
 
 void setUpApplication(QApplication& app)
 {
+    // The folder of the recovery copies is named after the program, whatever its file is called.
+    QCoreApplication::setApplicationName(QStringLiteral("strikepad"));
     // The title stays off applicationDisplayName, which the platform would append to every
     // window caption.
     dialogs::setApplicationTitle(u8q("ストライクパッド"));
@@ -22,6 +27,14 @@ void setUpApplication(QApplication& app)
     app.setWindowIcon(programIcon());
     // Ties the windows to the installed desktop entry (task bar icon and name on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral("jp.kelvora.Strikepad"));
+}
+
+void finishStartUp(TfrmMain& main, const QString& file)
+{
+    const bool restored = main.recovery().offerLeftCopies(
+        &main, [&main](recovery::RecoveredSheet copy) { main.restoreRecoveredSheet(std::move(copy)); });
+    if (!restored && !file.isEmpty())
+        main.runCommand([&] { files::readFileNamed(main, file); });
 }
 
 } // namespace sp

@@ -59,15 +59,31 @@ void readScoreFile(SheetState& state, FileWindow& window)
     sheet.setCell(1, 0, sjis(" 所　属"));
     sheet.setCell(2, 0, sjis(" 　氏　名"));
     sheet.setFixedRows(1);
+    fitColumnsAsRead(sheet);
+    window.sheetReplaced();
+    window.showCompetitorCount();
+    state.Modified = false;
+    window.setMenusAfterRead();
+}
+
+void fitColumnsAsRead(TextTable& sheet)
+{
     const int a = sheet.charWidth();
     for (int c = 0; c < sheet.colCount(); ++c)
         FitColWidth(sheet, c);
     sheet.setColWidth(1, sheet.colWidth(1) + a);
     sheet.setColWidth(2, sheet.colWidth(2) + a);
-    window.sheetReplaced();
-    window.showCompetitorCount();
-    state.Modified = false;
-    window.setMenusAfterRead();
+}
+
+void restoreSheet(SheetState& state, recovery::RecoveredSheet copy)
+{
+    TextTable& sheet = state.sheet;
+    loadLines(sheet, std::move(copy.rows));
+    sheet.setFixedRows(1);
+    fitColumnsAsRead(sheet);
+    state.GameCount = copy.record.gameCount;
+    state.CurrentFileName = std::move(copy.record.fileName);
+    state.Modified = true;
 }
 
 void overwriteSave(SheetState& state, FileWindow& window)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/Recovery.h"
 #include "sheet/SheetState.h"
 
 #include <optional>
@@ -40,6 +41,15 @@ class FileWindow {
 // they were. Then the sheet is replaced, its headings of columns 1 and 2 rewritten, row 0
 // fixed and every column fitted (columns 1 and 2 one character wider).
 void readScoreFile(SheetState& state, FileWindow& window);
+
+// The widths Read gives: every column fitted to its widest text, the affiliation and name
+// columns one character wider.
+void fitColumnsAsRead(TextTable& sheet);
+
+// The sheet of a recovery copy back in the state: its cells byte for byte, row 0 fixed and no
+// fixed column, the widths Read gives, the lost session's GameCount and CurrentFileName, and
+// Modified, since it was never saved.
+void restoreSheet(SheetState& state, recovery::RecoveredSheet copy);
 
 // Overwrite save: writes CurrentFileName anew; nothing when it is empty.
 void overwriteSave(SheetState& state, FileWindow& window);

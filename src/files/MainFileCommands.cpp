@@ -27,6 +27,14 @@ QFileDialog& fileDialog(TfrmMain& main, const QString& name, QFileDialog::Accept
     return *dialog;
 }
 
+// The folder of the last file chosen: both dialogs open there next.
+void followFolder(TfrmMain& main, const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    OpenDialog1(main).setDirectory(folder);
+    SaveDialog1(main).setDirectory(folder);
+}
+
 // The chosen path in UTF-8, nullopt when the dialog was cancelled.
 std::optional<std::string> choose(TfrmMain& main, QFileDialog& dialog, bool save)
 {
@@ -35,16 +43,18 @@ std::optional<std::string> choose(TfrmMain& main, QFileDialog& dialog, bool save
     QString path = dialog.selectedFiles().constFirst();
     if (save)
         path = withCsvExtension(path);
-    const QString folder = QFileInfo(path).absolutePath();
-    OpenDialog1(main).setDirectory(folder);
-    SaveDialog1(main).setDirectory(folder);
+    followFolder(main, path);
     return path.toStdString();
 }
 
-// The main window's part of the file commands.
+// The main window's part of the file commands. With a file named, Read takes that file
+// instead of asking in the open dialog.
 class MainFileWindow final : public FileWindow {
   public:
-    explicit MainFileWindow(TfrmMain& main) : m_main(main) {}
+    explicit MainFileWindow(TfrmMain& main, QString named = QString())
+        : m_main(main), m_named(std::move(named))
+    {
+    }
 
     bool confirmDiscard() override
     {
@@ -53,7 +63,11 @@ class MainFileWindow final : public FileWindow {
     }
     std::optional<std::string> chooseFileToRead() override
     {
-        return choose(m_main, OpenDialog1(m_main), false);
+        if (m_named.isEmpty())
+            return choose(m_main, OpenDialog1(m_main), false);
+        const QString path = QFileInfo(m_named).absoluteFilePath();
+        followFolder(m_main, path);
+        return path.toStdString();
     }
     std::optional<std::string> chooseFileToSave() override
     {
@@ -69,6 +83,7 @@ class MainFileWindow final : public FileWindow {
 
   private:
     TfrmMain& m_main;
+    QString m_named;
 };
 
 } // namespace
@@ -93,6 +108,12 @@ QString withCsvExtension(const QString& path)
 void mnuReadClick(TfrmMain& main)
 {
     MainFileWindow window(main);
+    readScoreFile(main.state(), window);
+}
+
+void readFileNamed(TfrmMain& main, const QString& path)
+{
+    MainFileWindow window(main, path);
     readScoreFile(main.state(), window);
 }
 

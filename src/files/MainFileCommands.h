@@ -12,6 +12,9 @@ class TfrmMain;
 namespace sp::files {
 
 void mnuReadClick(TfrmMain& main);
+// Read on the file at path (a program argument) instead of one chosen in the open dialog:
+// the same question, checks, caption, menus and status bar, and the dialogs' folder follows.
+void readFileNamed(TfrmMain& main, const QString& path);
 void mnuRewriteClick(TfrmMain& main);
 void mnuWriteClick(TfrmMain& main);
 

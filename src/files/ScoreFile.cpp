@@ -161,15 +161,20 @@ std::string formatLine(const Row& cells)
 
 std::string formatScoreFile(const TextTable& sheet)
 {
+    return formatScoreFile(std::span<const Row>(sheet.rows()));
+}
+
+std::string formatScoreFile(std::span<const Row> rows)
+{
     std::size_t estimate = 0;
-    for (const Row& r : sheet.rows()) {
+    for (const Row& r : rows) {
         estimate += r.size() + 2;
         for (const std::string& cell : r)
             estimate += cell.size();
     }
     std::string out;
     out.reserve(estimate + estimate / 16);
-    for (const Row& r : sheet.rows()) {
+    for (const Row& r : rows) {
         appendLine(out, r);
         out += "\r\n";
     }

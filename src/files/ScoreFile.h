@@ -2,6 +2,7 @@
 
 #include "sheet/TextTable.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@ std::string formatLine(const Row& cells);
 
 // Every row of the sheet, each followed by CR LF.
 std::string formatScoreFile(const TextTable& sheet);
+std::string formatScoreFile(std::span<const Row> rows);
 
 // The items of one line (the line holds no CR or LF). Blanks (0x01-0x20) and commas separate
 // items outside quotes, found character by character; inside quotes the closing quote is

@@ -2,6 +2,7 @@
 
 #include "app/Main.h"
 #include "app/Startup.h"
+#include "files/RecoveryKeeper.h"
 #include "platform/Text.h"
 #include "sheet/NewSheet.h"
 #include "sheet/Settei.h"
@@ -22,15 +23,31 @@
 
 namespace sp::uitest {
 
-TempSettingsStore::TempSettingsStore()
+TempSettingsStore::TempSettingsStore(const QString& folder)
 {
+    if (folder.isEmpty()) {
+        m_dir = std::make_unique<QTemporaryDir>();
+        if (m_dir->isValid())
+            m_path = m_dir->path();
+    } else {
+        m_path = folder;
+    }
     QStandardPaths::setTestModeEnabled(true);
     for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
         for (auto scope : {QSettings::UserScope, QSettings::SystemScope})
-            QSettings::setPath(format, scope, m_dir.path());
+            QSettings::setPath(format, scope, m_path);
+    m_previousRecovery = files::setRecoveryFolder(recoveryPath());
 }
 
-TempSettingsStore::~TempSettingsStore() = default;
+TempSettingsStore::~TempSettingsStore()
+{
+    files::setRecoveryFolder(m_previousRecovery);
+}
+
+QString TempSettingsStore::recoveryPath() const
+{
+    return m_path + QStringLiteral("/recovery");
+}
 
 namespace {
 
@@ -139,7 +156,7 @@ void ModalAnswerer::poll()
     answer(w);
 }
 
-MainWindowFixture::MainWindowFixture()
+MainWindowFixture::MainWindowFixture(const QString& storeFolder) : m_store(storeFolder)
 {
     static bool setUp = false;
     if (!setUp) {

@@ -25,17 +25,22 @@ struct SheetState;
 
 namespace sp::uitest {
 
-// Points QSettings (both formats, both scopes) and QStandardPaths at a temporary folder for
-// its life, so a test never reads or writes the real user's store.
+// Points QSettings (both formats, both scopes), QStandardPaths and the recovery copies at a
+// temporary folder for its life, so a test never reads or writes the real user's store. A
+// test that starts the program again on the same store passes the folder of the first.
 class TempSettingsStore {
   public:
-    TempSettingsStore();
+    explicit TempSettingsStore(const QString& folder = QString());
     ~TempSettingsStore();
-    QString path() const { return m_dir.path(); }
-    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_path; }
+    bool isValid() const { return !m_path.isEmpty(); }
+    // The recovery copies' folder inside the store.
+    QString recoveryPath() const;
 
   private:
-    QTemporaryDir m_dir;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+    QString m_previousRecovery;
 };
 
 // Answers the modal windows that open while it lives, one queued answer each, in order, and
@@ -85,7 +90,8 @@ bool clickButton(QWidget* widget, const QString& text);
 // The program's windows as start-up builds them, on a temporary store. The main window is shown.
 class MainWindowFixture {
   public:
-    MainWindowFixture();
+    // storeFolder: an existing store (see TempSettingsStore), else a new temporary one.
+    explicit MainWindowFixture(const QString& storeFolder = QString());
     ~MainWindowFixture();
 
     TfrmMain& main() { return *m_main; }

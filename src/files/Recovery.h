@@ -1,0 +1,74 @@
+#pragma once
+
+#include "sheet/TextTable.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The recovery copy of an unsaved sheet: what it holds, how it is named, written and read
+// back. A copy is a score file (the sheet, so Read opens it too) followed by the end-of-file
+// byte 0x1A and a side record that the reader of score files never sees: the file name of
+// the session, its game count, the sheet's size, the time and a checksum of the sheet part.
+namespace sp::recovery {
+
+// What a copy records besides the cells.
+struct CopyRecord {
+    std::string fileName; // CurrentFileName (UTF-8) of the session, empty when none
+    int gameCount = 0;
+    int cols = 0;
+    int rows = 0;
+    std::int64_t time = 0; // seconds since 1970 (UTC) when the sheet was taken
+};
+
+// A copy read back and checked.
+struct RecoveredSheet {
+    CopyRecord record;
+    std::vector<Row> rows; // record.rows rows of record.cols cells each
+};
+
+// The bytes of a copy of rows (each holding record.cols cells).
+std::string encodeCopy(std::span<const Row> rows, const CopyRecord& record);
+
+// A copy read back; nullopt when it is damaged or truncated anywhere (record, checksum,
+// sheet size), so a half-written copy is never taken for a good one.
+std::optional<RecoveredSheet> decodeCopy(std::string_view bytes);
+
+// FNV-1a, 64 bits: the checksum of a copy's sheet part.
+std::uint64_t checksum(std::string_view bytes);
+
+// Names inside the recovery folder. A session id holds letters, digits and '-' only.
+std::string newSessionId(std::int64_t time, std::int64_t pid, std::uint32_t random);
+std::string copyFileName(std::string_view id);
+std::string lockFileName(std::string_view id);
+// The id of a copy's file name, or nullopt for any other name (temporary and set-aside files).
+std::optional<std::string> idOfCopyFile(std::string_view fileName);
+// The name a damaged copy is set aside under; n > 1 for a second try when that name is taken.
+std::string damagedFileName(std::string_view copyName, int n);
+
+// A copy of a table's cells, taken a slice at a time so that a large sheet never holds the
+// user interface up; its buffers are kept from one copy to the next.
+class SheetSnapshot {
+  public:
+    // Starts a copy of table (rowCount by colCount cells).
+    void start(const TextTable& table);
+    // Copies rows until budget is spent (at least a few); true once every row is copied.
+    bool copySome(const TextTable& table, std::chrono::microseconds budget);
+    bool complete() const { return m_next >= m_rowCount; }
+    int cols() const { return m_cols; }
+    int rowCount() const { return m_rowCount; }
+    // The rows copied so far (all of them once complete).
+    std::span<const Row> rows() const { return {m_rows.data(), static_cast<std::size_t>(m_next)}; }
+
+  private:
+    std::vector<Row> m_rows;
+    int m_cols = 0;
+    int m_rowCount = 0;
+    int m_next = 0;
+};
+
+} // namespace sp::recovery
