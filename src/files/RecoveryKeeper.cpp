@@ -83,6 +83,9 @@ RecoveryKeeper::RecoveryKeeper(const SheetState& state, QObject* parent)
     ensureLocked();
     for (QTimer* t : {&m_settle, &m_longest, &m_step})
         t->setSingleShot(true);
+    // Never early: a copy waits for the changes to settle.
+    m_settle.setTimerType(Qt::PreciseTimer);
+    m_longest.setTimerType(Qt::PreciseTimer);
     m_step.setInterval(0);
     connect(&m_settle, &QTimer::timeout, this, &RecoveryKeeper::beginCopy);
     connect(&m_longest, &QTimer::timeout, this, &RecoveryKeeper::beginCopy);

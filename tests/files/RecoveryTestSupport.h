@@ -1,0 +1,86 @@
+#pragma once
+
+// Helpers of the recovery copy tests, shared by the test programs and the child program that
+// is killed.
+
+#include "UiFixture.h"
+
+#include "app/Main.h"
+#include "files/RecoveryKeeper.h"
+#include "platform/Text.h"
+#include "sheet/Cp932.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+
+namespace sp::recoverytest {
+
+// What a restored program must show of the lost one: the cells byte for byte, GameCount,
+// CurrentFileName, Modified, the caption and the fixed rows.
+inline QString sheetDump(TfrmMain& main)
+{
+    const SheetState& s = main.state();
+    QString out = QStringLiteral("games %1\nfile %2\nmodified %3\ncaption %4\nfixed rows %5\nsize %6x%7\n")
+                      .arg(s.GameCount)
+                      .arg(QString::fromStdString(s.CurrentFileName))
+                      .arg(s.Modified)
+                      .arg(main.windowTitle())
+                      .arg(s.sheet.fixedRows())
+                      .arg(s.sheet.colCount())
+                      .arg(s.sheet.rowCount());
+    for (int r = 0; r < s.sheet.rowCount(); ++r) {
+        for (int c = 0; c < s.sheet.colCount(); ++c)
+            out +=
+                QString::fromLatin1(QByteArray::fromStdString(s.sheet.cell(c, r)).toHex()) + QLatin1Char(',');
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+inline QStringList copiesIn(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("sheet-*.csv")}, QDir::Files);
+}
+
+inline bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The code page 932 bytes of a UTF-8 text.
+inline QByteArray sjisBytes(const char* utf8)
+{
+    return QByteArray::fromStdString(sjis(utf8));
+}
+
+// Answers the next file dialog with path (typed into its name field).
+inline void chooseInNextFileDialog(uitest::MainWindowFixture& f, const QString& path)
+{
+    f.modals().answerNextModalWith([path](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (!dialog) {
+            w->close();
+            return;
+        }
+        dialog->setDirectory(QFileInfo(path).absolutePath());
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->setText(QFileInfo(path).fileName());
+        else
+            dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+}
+
+// Until the copy on disk holds the last change.
+inline bool waitForCopy(uitest::MainWindowFixture& f, int ms = 15000)
+{
+    files::RecoveryKeeper& keeper = f.main().recovery();
+    return QTest::qWaitFor([&] { return keeper.isUpToDate() && QFile::exists(keeper.copyPath()); }, ms);
+}
+
+} // namespace sp::recoverytest

@@ -1,0 +1,289 @@
+// The recovery copy through the real main window: when it is written, when it goes, and what
+// start-up offers from a store that a program left behind without ending normally (here a
+// program whose windows went without being closed; the killed program is in another test).
+#include "RecoveryTestSupport.h"
+
+#include "app/Startup.h"
+#include "files/Recovery.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+using namespace sp;
+using namespace sp::recoverytest;
+using sp::files::RecoveryKeeper;
+using sp::uitest::MainWindowFixture;
+
+class RecoveryUiTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_store;
+    std::unique_ptr<MainWindowFixture> fx;
+
+    QString folder() const { return m_store->path() + QStringLiteral("/recovery"); }
+    QString storeFile(const QString& name) const { return m_store->filePath(name); }
+    RecoveryKeeper& keeper() { return fx->main().recovery(); }
+
+    void startProgram() { fx = std::make_unique<MainWindowFixture>(m_store->path()); }
+    // The program goes without Exit or the close box, as a crash leaves the store: its lock
+    // goes with it, its copy stays.
+    void endProgram()
+    {
+        if (!fx)
+            return;
+        fx->main().hide();
+        QTest::qWait(20);
+        fx.reset();
+    }
+
+    // A sheet read from taikai.csv, changed after the read, its copy written.
+    bool modifiedSheetWithCopy()
+    {
+        MainWindowFixture& f = *fx;
+        if (!writeFile(storeFile(QStringLiteral("taikai.csv")),
+                       sjisBytes("ﾚｰﾝ#,所属,氏名,ﾊﾝﾃﾞｨ,1G,2G\r\n1,倶楽部,山田,0,150,160\r\n")))
+            return false;
+        chooseInNextFileDialog(f, storeFile(QStringLiteral("taikai.csv")));
+        if (!f.triggerAction(QStringLiteral("mnuRead")) || !f.modals().allAnswered())
+            return false;
+        keeper().setDelays(50, 200);
+        f.enterCell(4, 1, QStringLiteral("180"));
+        return f.state().Modified && waitForCopy(f);
+    }
+
+  private slots:
+    void init()
+    {
+        m_store = std::make_unique<QTemporaryDir>();
+        startProgram();
+    }
+    void cleanup()
+    {
+        endProgram();
+        m_store.reset();
+    }
+
+    void copyFollowsOnceChangesSettle()
+    {
+        MainWindowFixture& f = *fx;
+        QVERIFY(f.newSheet(2));
+        f.enterCell(3, 1, QStringLiteral("12"));
+        f.enterCell(4, 1, QStringLiteral("180"));
+        QElapsedTimer sinceLastChange;
+        sinceLastChange.start();
+        QTest::qWait(RecoveryKeeper::kSettleMs / 2);
+        QVERIFY(copiesIn(folder()).isEmpty());
+        QVERIFY(waitForCopy(f));
+        QVERIFY(sinceLastChange.elapsed() >= RecoveryKeeper::kSettleMs);
+        QCOMPARE(keeper().writeCount(), 1);
+        QCOMPARE(copiesIn(folder()), QStringList{QFileInfo(keeper().copyPath()).fileName()});
+
+        QFile file(keeper().copyPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto copy = recovery::decodeCopy(file.readAll().toStdString());
+        QVERIFY(copy.has_value());
+        QVERIFY(copy->rows == f.state().sheet.rows());
+        QCOMPARE(copy->record.gameCount, 2);
+        QCOMPARE(copy->record.fileName, std::string());
+
+        // No change, no write.
+        QTest::qWait(300);
+        QCOMPARE(keeper().writeCount(), 1);
+        QVERIFY(f.modals().unexpected().isEmpty());
+    }
+
+    // Typing that never pauses long enough to settle still gets its copy at the longest delay.
+    void continuousTypingIsCopiedAtTheLongest()
+    {
+        MainWindowFixture& f = *fx;
+        QVERIFY(f.newSheet(2));
+        keeper().setDelays(500, 1000);
+        f.state().sheet.setCurrent(2, 1);
+        QElapsedTimer typing;
+        typing.start();
+        while (typing.elapsed() < 3500) {
+            f.typeText(QStringLiteral("a"));
+            QTest::qWait(50);
+        }
+        QVERIFY2(keeper().writeCount() >= 2, qPrintable(QString::number(keeper().writeCount())));
+    }
+
+    void copyGoesAtTheRemovalMoments_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("stays");
+        QTest::newRow("overwrite save") << "rewrite" << false;
+        QTest::newRow("save as") << "saveAs" << false;
+        QTest::newRow("New") << "new" << false;
+        QTest::newRow("New cancelled") << "newCancelled" << true;
+        QTest::newRow("Read") << "read" << false;
+        QTest::newRow("Read failing") << "readFails" << true;
+        QTest::newRow("Read cancelled") << "readCancelled" << true;
+        QTest::newRow("Exit") << "exit" << false;
+        QTest::newRow("Exit cancelled") << "exitCancelled" << true;
+        QTest::newRow("close box") << "close" << false;
+        QTest::newRow("close box cancelled") << "closeCancelled" << true;
+        QTest::newRow("results") << "results" << true;
+    }
+
+    void copyGoesAtTheRemovalMoments()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, stays);
+        MainWindowFixture& f = *fx;
+        QVERIFY(modifiedSheetWithCopy());
+        const QString copy = keeper().copyPath();
+        QVERIFY(QFile::exists(copy));
+        const QString ok = QStringLiteral("OK");
+        const QString cancel = u8q("ｷｬﾝｾﾙ");
+        if (command == QLatin1String("rewrite")) {
+            QVERIFY(f.triggerAction(QStringLiteral("mnuRewrite")));
+        } else if (command == QLatin1String("saveAs")) {
+            chooseInNextFileDialog(f, storeFile(QStringLiteral("other.csv")));
+            QVERIFY(f.triggerAction(QStringLiteral("mnuWrite")));
+        } else if (command == QLatin1String("new")) {
+            QVERIFY(f.newSheet(3));
+        } else if (command == QLatin1String("newCancelled")) {
+            QVERIFY(f.triggerAction(QStringLiteral("mnuShinki"), cancel));
+        } else if (command.startsWith(QLatin1String("read"))) {
+            f.modals().answerNextModal(command == QLatin1String("readCancelled") ? cancel : ok);
+            if (command != QLatin1String("readCancelled"))
+                chooseInNextFileDialog(f, storeFile(command == QLatin1String("read")
+                                                        ? QStringLiteral("taikai.csv")
+                                                        : QStringLiteral("no.csv")));
+            if (command == QLatin1String("readFails"))
+                f.modals().answerNextModal(ok); // the error box
+            QVERIFY(f.triggerAction(QStringLiteral("mnuRead")));
+        } else if (command.startsWith(QLatin1String("exit"))) {
+            QVERIFY(f.triggerAction(QStringLiteral("mnuEnd"), stays ? cancel : ok));
+        } else if (command.startsWith(QLatin1String("close"))) {
+            f.modals().answerNextModal(stays ? cancel : ok);
+            f.main().close();
+        } else if (command == QLatin1String("results")) {
+            QVERIFY(f.triggerAction(QStringLiteral("mnuKojinSeiseki")));
+        }
+        QVERIFY(f.modals().allAnswered());
+        QVERIFY2(f.modals().unexpected().isEmpty(), qPrintable(f.modals().unexpected().join(u'|')));
+        const bool ended = command == QLatin1String("exit") || command == QLatin1String("close");
+        if (!ended)
+            QCOMPARE(f.state().Modified, stays); // a copy exists while, and only while, the sheet is modified
+        QCOMPARE(QFile::exists(copy), stays);
+        if (stays) {
+            // Still offered by the next start.
+            endProgram();
+            startProgram();
+            fx->modals().answerNextModal(u8q("いいえ(&N)"));
+            finishStartUp(fx->main(), QString());
+            QVERIFY(fx->modals().allAnswered());
+            QCOMPARE(fx->modals().texts(),
+                     QStringList{u8q("前回、保存されずに終了した成績データがあります。復元しますか？")});
+        }
+        QVERIFY(copiesIn(folder()).isEmpty());
+    }
+
+    // はい restores the lost sheet and skips the file named on the command line; いいえ
+    // removes the copy and reads the file.
+    void offerComesBeforeTheCommandLineFile_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+
+    void offerComesBeforeTheCommandLineFile()
+    {
+        QFETCH(bool, yes);
+        QVERIFY(fx->newSheet(3));
+        fx->enterCell(1, 1, u8q("倶楽部"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("150"));
+        fx->state().sheet.setCurrent(4, 1);
+        QVERIFY(fx->triggerAction(QStringLiteral("mnuPasteCell")));
+        fx->state().sheet.setCurrent(2, 1);
+        fx->typeText(QStringLiteral("Ito"));
+        QVERIFY(waitForCopy(*fx));
+        const QString lost = sheetDump(fx->main());
+        endProgram();
+
+        const QString named = storeFile(QStringLiteral("named.csv"));
+        QVERIFY(writeFile(named, sjisBytes("ﾚｰﾝ#,所属,氏名,ﾊﾝﾃﾞｨ,1G,2G\r\n9,,,,,\r\n")));
+        startProgram();
+        MainWindowFixture& f = *fx;
+        f.modals().answerNextModal(yes ? u8q("はい(&Y)") : u8q("いいえ(&N)"));
+        finishStartUp(f.main(), named);
+        QVERIFY(f.modals().allAnswered());
+        QCOMPARE(f.modals().seen().size(), std::size_t(1));
+        QCOMPARE(f.modals().seen().front().title, u8q("確認"));
+        if (yes) {
+            QCOMPARE(sheetDump(f.main()), lost);
+            QCOMPARE(f.main().windowTitle(), u8q(" ストライクパッド - noname"));
+            QCOMPARE(f.main().statusText(), u8q("競技者数： 1人"));
+            QVERIFY(!f.action(QStringLiteral("mnuRewrite"))->isEnabled()); // no file yet
+            for (const char* name :
+                 {"mnuWrite", "mnuHyouji", "mnuSeiseki", "mnuProof", "mnuKojinPrint", "mnuDantaiPrint"})
+                QVERIFY2(f.action(QString::fromLatin1(name))->isEnabled(), name);
+            // The copy stays, now this program's, until the operator ends it.
+            QCOMPARE(copiesIn(folder()).size(), 1);
+            QCOMPARE(QFileInfo(keeper().copyPath()).fileName(), copiesIn(folder()).constFirst());
+            QVERIFY(f.triggerAction(QStringLiteral("mnuEnd"), QStringLiteral("OK")));
+        } else {
+            QCOMPARE(f.main().windowTitle(), u8q(" ストライクパッド - named.csv"));
+            QCOMPARE(f.cell(0, 1), QStringLiteral("9"));
+            QVERIFY(!f.state().Modified);
+        }
+        QVERIFY(copiesIn(folder()).isEmpty());
+
+        // Nothing is left to offer.
+        endProgram();
+        startProgram();
+        finishStartUp(fx->main(), QString());
+        QVERIFY(fx->modals().seen().empty());
+    }
+
+    void damagedCopyIsSetAsideWithAMessage_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const std::vector<Row> rows = {{"h", "i"}, {"1", "2"}};
+        const std::string good = recovery::encodeCopy(rows, {"", 0, 2, 2, 1});
+        QTest::newRow("truncated") << QByteArray::fromStdString(good.substr(0, good.size() - 9));
+        QTest::newRow("sheet changed") << QByteArray::fromStdString("X" + good.substr(1));
+        QTest::newRow("plain score file") << QByteArray("a,b\r\nc,d\r\n");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void damagedCopyIsSetAsideWithAMessage()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(QDir().mkpath(folder()));
+        const QString name = QString::fromStdString(recovery::copyFileName("1-2-00000003"));
+        const QString path = folder() + QLatin1Char('/') + name;
+        QVERIFY(writeFile(path, bytes));
+        MainWindowFixture& f = *fx;
+        f.modals().answerNextModal(QStringLiteral("OK"));
+        finishStartUp(f.main(), QString());
+        QVERIFY(f.modals().allAnswered());
+        QCOMPARE(f.modals().seen().size(), std::size_t(1));
+        QCOMPARE(f.modals().seen().front().title, u8q("ｴﾗｰ"));
+        const QString aside = path + QStringLiteral(".damaged");
+        QCOMPARE(
+            f.modals().texts().constFirst(),
+            u8q("復元用の成績データ「%1」は壊れているため復元できません。「%2」に名前を変えて残しました。")
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside)));
+        QVERIFY(!QFile::exists(path));
+        QFile kept(aside);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), bytes);
+        // The program goes on with no sheet, and the next start says nothing more.
+        QCOMPARE(f.state().GameCount, 0);
+        QVERIFY(f.newSheet(2));
+        endProgram();
+        startProgram();
+        finishStartUp(fx->main(), QString());
+        QVERIFY(fx->modals().seen().empty());
+        QVERIFY(QFile::exists(aside));
+    }
+};
+
+QTEST_MAIN(RecoveryUiTest)
+#include "RecoveryUiTest.moc"
