@@ -2,6 +2,7 @@
 // scrolling, entering cells, both results computed and shown, the check list printed to a
 // PDF file. Each step is one benchmark iteration; the peak resident size of the whole
 // program is reported as a counter (MB).
+#include "LargeSheet.h"
 #include "UiFixture.h"
 
 #include "app/Main.h"
@@ -9,7 +10,6 @@
 #include "platform/Printer.h"
 #include "results/Dantai.h"
 #include "results/Kojin.h"
-#include "sheet/Cp932.h"
 #include "sheet/StringGrid.h"
 
 #include <benchmark/benchmark.h>
@@ -25,14 +25,13 @@
 #include <QTest>
 
 #include <memory>
-#include <random>
 #include <sys/resource.h>
 
 using namespace sp;
 
 namespace {
 
-constexpr int kCompetitors = 100000;
+constexpr int kCompetitors = bench::kLargeCompetitors;
 
 struct Session {
     QTemporaryDir folder;
@@ -55,23 +54,7 @@ double peakResidentMb()
 
 QString writeLargeFile(const QString& folder)
 {
-    TextTable t;
-    t.setSize(10, kCompetitors + 1);
-    const char* heads[] = {"ﾚｰﾝ#",  " 所　属 ", " 　氏　名　", "ﾊﾝﾃﾞｨ", " 1Ｇ ",
-                           " 2Ｇ ", " 3Ｇ ",    " 4Ｇ ",       " 5Ｇ ", " 6Ｇ "};
-    for (int c = 0; c < 10; ++c)
-        t.setCell(c, 0, sjis(heads[c]));
-    std::mt19937 rng(11);
-    const std::string club = sjis("ボウリング倶楽部");
-    const std::string family = sjis("山田　");
-    for (int r = 1; r <= kCompetitors; ++r) {
-        t.setCell(0, r, std::to_string(r % 48 + 1));
-        t.setCell(1, r, club + std::to_string(r % 10000));
-        t.setCell(2, r, family + sjis("太郎") + std::to_string(r));
-        t.setCell(3, r, std::to_string(6 * static_cast<int>(rng() % 10)));
-        for (int g = 4; g < 10; ++g)
-            t.setCell(g, r, std::to_string(90 + rng() % 211));
-    }
+    const TextTable t = bench::largeSixGameSheet();
     const std::string bytes = files::formatScoreFile(t);
     const QString path = folder + QStringLiteral("/large.csv");
     QFile out(path);

@@ -2,13 +2,13 @@
 // copied on the user interface thread, the copy formatted and written atomically on the
 // worker), and typing on the real main window while copies are written, with the longest
 // pause of the user interface thread (target: none above 16 ms).
+#include "LargeSheet.h"
 #include "UiFixture.h"
 
 #include "app/Main.h"
 #include "files/FileIo.h"
 #include "files/Recovery.h"
 #include "files/RecoveryKeeper.h"
-#include "sheet/Cp932.h"
 #include "sheet/StringGrid.h"
 
 #include <benchmark/benchmark.h>
@@ -18,41 +18,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <random>
-
 using namespace sp;
 
 namespace {
 
-constexpr int kCompetitors = 100000;
-
-void fill(TextTable& t)
-{
-    t.setSize(10, kCompetitors + 1);
-    const char* heads[] = {"ﾚｰﾝ#",  " 所　属 ", " 　氏　名　", "ﾊﾝﾃﾞｨ", " 1Ｇ ",
-                           " 2Ｇ ", " 3Ｇ ",    " 4Ｇ ",       " 5Ｇ ", " 6Ｇ "};
-    for (int c = 0; c < 10; ++c)
-        t.setCell(c, 0, sjis(heads[c]));
-    std::mt19937 rng(11);
-    const std::string club = sjis("ボウリング倶楽部");
-    const std::string family = sjis("山田　");
-    for (int r = 1; r <= kCompetitors; ++r) {
-        t.setCell(0, r, std::to_string(r % 48 + 1));
-        t.setCell(1, r, club + std::to_string(r % 10000));
-        t.setCell(2, r, family + sjis("太郎") + std::to_string(r));
-        t.setCell(3, r, std::to_string(6 * static_cast<int>(rng() % 10)));
-        for (int g = 4; g < 10; ++g)
-            t.setCell(g, r, std::to_string(90 + rng() % 211));
-    }
-}
+constexpr int kCompetitors = bench::kLargeCompetitors;
 
 const TextTable& sheet()
 {
-    static const TextTable* t = [] {
-        auto* table = new TextTable;
-        fill(*table);
-        return table;
-    }();
+    static const TextTable* t = [] { return new TextTable(bench::largeSixGameSheet()); }();
     return *t;
 }
 

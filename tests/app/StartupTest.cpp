@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -154,17 +153,7 @@ class StartupTest : public QObject {
         QString byRead;
         {
             MainWindowFixture f;
-            f.modals().answerNextModalWith([path](QWidget* w) {
-                auto* dialog = qobject_cast<QFileDialog*>(w);
-                if (!dialog) {
-                    w->close();
-                    return;
-                }
-                dialog->setDirectory(QFileInfo(path).absolutePath());
-                if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                    edit->setText(QFileInfo(path).fileName());
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            });
+            f.chooseFileInNextDialog(path);
             if (fails)
                 f.modals().answerNextModal(QStringLiteral("OK"));
             QVERIFY(f.triggerAction(QStringLiteral("mnuRead")));

@@ -15,12 +15,12 @@ using sp::uitest::MainWindowFixture;
 class RecoveryKillTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_store;
-    std::unique_ptr<MainWindowFixture> fx;
+    std::unique_ptr<StoreRuns> m_runs;
+    MainWindowFixture* fx = nullptr;
     std::unique_ptr<QProcess> m_child;
 
-    QString folder() const { return m_store->path() + QStringLiteral("/recovery"); }
-    QString storeFile(const QString& name) const { return m_store->filePath(name); }
+    QString folder() const { return m_runs->recoveryFolder(); }
+    QString storeFile(const QString& name) const { return m_runs->file(name); }
 
     // Starts the child program and waits until it says its copy is written.
     bool startChild(const QString& script, const QString& end)
@@ -31,7 +31,7 @@ class RecoveryKillTest : public QObject {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_child->setProcessEnvironment(env);
         m_child->start(QStringLiteral(STRIKEPAD_RECOVERY_CHILD),
-                       {m_store->path(), script, storeFile(QStringLiteral("taikai.csv")), end});
+                       {m_runs->path(), script, storeFile(QStringLiteral("taikai.csv")), end});
         if (!m_child->waitForStarted(30000))
             return false;
         QByteArray out;
@@ -55,20 +55,17 @@ class RecoveryKillTest : public QObject {
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
-    void startProgram() { fx = std::make_unique<MainWindowFixture>(m_store->path()); }
+    void startProgram() { fx = &m_runs->start(); }
     void endProgram()
     {
-        if (!fx)
-            return;
-        fx->main().hide();
-        QTest::qWait(20);
-        fx.reset();
+        m_runs->end();
+        fx = nullptr;
     }
 
   private slots:
     void init()
     {
-        m_store = std::make_unique<QTemporaryDir>();
+        m_runs = std::make_unique<StoreRuns>();
         QVERIFY(writeFile(storeFile(QStringLiteral("taikai.csv")),
                           sjisBytes("ﾚｰﾝ#,所属,氏名,ﾊﾝﾃﾞｨ,1G,2G,3G\r\n1,倶楽部,山田,0,150,160,170\r\n")));
         QVERIFY(writeFile(storeFile(QStringLiteral("named.csv")),
@@ -80,7 +77,7 @@ class RecoveryKillTest : public QObject {
             killChild();
         m_child.reset();
         endProgram();
-        m_store.reset();
+        m_runs.reset();
     }
 
     void killedProgramIsOffered_data()

@@ -13,9 +13,10 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace sp::recoverytest {
 
@@ -58,29 +59,41 @@ inline QByteArray sjisBytes(const char* utf8)
     return QByteArray::fromStdString(sjis(utf8));
 }
 
-// Answers the next file dialog with path (typed into its name field).
-inline void chooseInNextFileDialog(uitest::MainWindowFixture& f, const QString& path)
-{
-    f.modals().answerNextModalWith([path](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        if (!dialog) {
-            w->close();
-            return;
-        }
-        dialog->setDirectory(QFileInfo(path).absolutePath());
-        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            edit->setText(QFileInfo(path).fileName());
-        else
-            dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-    });
-}
-
 // Until the copy on disk holds the last change.
 inline bool waitForCopy(uitest::MainWindowFixture& f, int ms = 15000)
 {
     files::RecoveryKeeper& keeper = f.main().recovery();
     return QTest::qWaitFor([&] { return keeper.isUpToDate() && QFile::exists(keeper.copyPath()); }, ms);
 }
+
+// Programs started one after another on one store, as the user starts the program again.
+class StoreRuns {
+  public:
+    QString path() const { return m_store.path(); }
+    QString file(const QString& name) const { return m_store.filePath(name); }
+    QString recoveryFolder() const { return m_store.path() + QStringLiteral("/recovery"); }
+
+    uitest::MainWindowFixture& start()
+    {
+        end();
+        m_program = std::make_unique<uitest::MainWindowFixture>(m_store.path());
+        return *m_program;
+    }
+    // The program goes without Exit or the close box, as a crash leaves the store: its lock
+    // goes with it, its copy stays.
+    void end()
+    {
+        if (!m_program)
+            return;
+        m_program->main().hide();
+        QTest::qWait(20);
+        m_program.reset();
+    }
+    uitest::MainWindowFixture& program() { return *m_program; }
+
+  private:
+    QTemporaryDir m_store;
+    std::unique_ptr<uitest::MainWindowFixture> m_program;
+};
 
 } // namespace sp::recoverytest

@@ -19,23 +19,18 @@ using sp::uitest::MainWindowFixture;
 class RecoveryUiTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_store;
-    std::unique_ptr<MainWindowFixture> fx;
+    std::unique_ptr<StoreRuns> m_runs;
+    MainWindowFixture* fx = nullptr;
 
-    QString folder() const { return m_store->path() + QStringLiteral("/recovery"); }
-    QString storeFile(const QString& name) const { return m_store->filePath(name); }
+    QString folder() const { return m_runs->recoveryFolder(); }
+    QString storeFile(const QString& name) const { return m_runs->file(name); }
     RecoveryKeeper& keeper() { return fx->main().recovery(); }
 
-    void startProgram() { fx = std::make_unique<MainWindowFixture>(m_store->path()); }
-    // The program goes without Exit or the close box, as a crash leaves the store: its lock
-    // goes with it, its copy stays.
+    void startProgram() { fx = &m_runs->start(); }
     void endProgram()
     {
-        if (!fx)
-            return;
-        fx->main().hide();
-        QTest::qWait(20);
-        fx.reset();
+        m_runs->end();
+        fx = nullptr;
     }
 
     // A sheet read from taikai.csv, changed after the read, its copy written.
@@ -45,7 +40,7 @@ class RecoveryUiTest : public QObject {
         if (!writeFile(storeFile(QStringLiteral("taikai.csv")),
                        sjisBytes("ﾚｰﾝ#,所属,氏名,ﾊﾝﾃﾞｨ,1G,2G\r\n1,倶楽部,山田,0,150,160\r\n")))
             return false;
-        chooseInNextFileDialog(f, storeFile(QStringLiteral("taikai.csv")));
+        f.chooseFileInNextDialog(storeFile(QStringLiteral("taikai.csv")));
         if (!f.triggerAction(QStringLiteral("mnuRead")) || !f.modals().allAnswered())
             return false;
         keeper().setDelays(50, 200);
@@ -56,13 +51,13 @@ class RecoveryUiTest : public QObject {
   private slots:
     void init()
     {
-        m_store = std::make_unique<QTemporaryDir>();
+        m_runs = std::make_unique<StoreRuns>();
         startProgram();
     }
     void cleanup()
     {
         endProgram();
-        m_store.reset();
+        m_runs.reset();
     }
 
     void copyFollowsOnceChangesSettle()
@@ -141,7 +136,7 @@ class RecoveryUiTest : public QObject {
         if (command == QLatin1String("rewrite")) {
             QVERIFY(f.triggerAction(QStringLiteral("mnuRewrite")));
         } else if (command == QLatin1String("saveAs")) {
-            chooseInNextFileDialog(f, storeFile(QStringLiteral("other.csv")));
+            f.chooseFileInNextDialog(storeFile(QStringLiteral("other.csv")));
             QVERIFY(f.triggerAction(QStringLiteral("mnuWrite")));
         } else if (command == QLatin1String("new")) {
             QVERIFY(f.newSheet(3));
@@ -150,9 +145,9 @@ class RecoveryUiTest : public QObject {
         } else if (command.startsWith(QLatin1String("read"))) {
             f.modals().answerNextModal(command == QLatin1String("readCancelled") ? cancel : ok);
             if (command != QLatin1String("readCancelled"))
-                chooseInNextFileDialog(f, storeFile(command == QLatin1String("read")
-                                                        ? QStringLiteral("taikai.csv")
-                                                        : QStringLiteral("no.csv")));
+                f.chooseFileInNextDialog(storeFile(command == QLatin1String("read")
+                                                       ? QStringLiteral("taikai.csv")
+                                                       : QStringLiteral("no.csv")));
             if (command == QLatin1String("readFails"))
                 f.modals().answerNextModal(ok); // the error box
             QVERIFY(f.triggerAction(QStringLiteral("mnuRead")));

@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -220,6 +222,23 @@ bool MainWindowFixture::triggerAction(const QString& name, const QString& answer
 {
     m_modals.answerNextModal(answer);
     return triggerAction(name) && m_modals.allAnswered();
+}
+
+void MainWindowFixture::chooseFileInNextDialog(const QString& path)
+{
+    m_modals.answerNextModalWith([path](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (!dialog) {
+            w->close();
+            return;
+        }
+        dialog->setDirectory(QFileInfo(path).absolutePath());
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->setText(QFileInfo(path).fileName());
+        else
+            dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
 }
 
 bool MainWindowFixture::newSheet(int games)

@@ -112,6 +112,9 @@ class MainWindowFixture {
     // The same, with one answer for the modal it opens.
     [[nodiscard]] bool triggerAction(const QString& name, const QString& answer);
 
+    // Answers the next file dialog by typing path's name into it in path's folder.
+    void chooseFileInNextDialog(const QString& path);
+
     // New with a game count (2, 3, 4 or 6): answers the game count dialog.
     [[nodiscard]] bool newSheet(int games);
 
