@@ -321,7 +321,8 @@ void TfrmMain::SheetChanged()
 {
     m_state.Modified = true;
     hideResultWindows();
-    m_recovery->sheetChanged();
+    if (m_recovery)
+        m_recovery->sheetChanged();
 }
 
 void TfrmMain::restoreRecoveredSheet(recovery::RecoveredSheet copy)

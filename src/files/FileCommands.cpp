@@ -77,13 +77,14 @@ void fitColumnsAsRead(TextTable& sheet)
 
 void restoreSheet(SheetState& state, recovery::RecoveredSheet copy)
 {
+    // Modified first: should anything below fail, the copy is kept for another try.
+    state.Modified = true;
+    state.GameCount = copy.record.gameCount;
+    state.CurrentFileName = std::move(copy.record.fileName);
     TextTable& sheet = state.sheet;
     loadLines(sheet, std::move(copy.rows));
     sheet.setFixedRows(1);
     fitColumnsAsRead(sheet);
-    state.GameCount = copy.record.gameCount;
-    state.CurrentFileName = std::move(copy.record.fileName);
-    state.Modified = true;
 }
 
 void overwriteSave(SheetState& state, FileWindow& window)

@@ -40,6 +40,11 @@ struct RoundTrip {
     CopyRecord record;
 };
 
+void PrintTo(const RoundTrip& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CopyRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
 // Every text a cell can hold comes back byte for byte, and so does every field of the record.
@@ -117,6 +122,11 @@ struct Damage {
     std::string from;
     std::string to;
 };
+
+void PrintTo(const Damage& d, std::ostream* os)
+{
+    *os << d.name;
+}
 
 class DamagedRecord : public ::testing::TestWithParam<Damage> {};
 

@@ -34,9 +34,11 @@ inline QString sheetDump(TfrmMain& main)
                       .arg(s.sheet.colCount())
                       .arg(s.sheet.rowCount());
     for (int r = 0; r < s.sheet.rowCount(); ++r) {
-        for (int c = 0; c < s.sheet.colCount(); ++c)
-            out +=
-                QString::fromLatin1(QByteArray::fromStdString(s.sheet.cell(c, r)).toHex()) + QLatin1Char(',');
+        for (int c = 0; c < s.sheet.colCount(); ++c) {
+            const auto& text = s.sheet.cell(c, r);
+            out += QString::fromLatin1(QByteArray(text.data(), static_cast<qsizetype>(text.size())).toHex()) +
+                   QLatin1Char(',');
+        }
         out += QLatin1Char('\n');
     }
     return out;
