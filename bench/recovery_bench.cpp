@@ -149,7 +149,7 @@ void BM_TypingWhileCopying(benchmark::State& state)
             QTest::qSleep(1);
         }
     }
-    QTest::qWaitFor([&] { return keeper.isUpToDate(); }, 10000);
+    (void)QTest::qWaitFor([&] { return keeper.isUpToDate(); }, 10000);
     state.counters["copies"] = keeper.writeCount();
     state.counters["longest_turn_ms"] = static_cast<double>(longestTurnUs) / 1000.0;
     state.counters["turns_over_16ms"] = turnsOver16ms;

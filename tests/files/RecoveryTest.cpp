@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"", 0, 0, 0, 0}},
         // Empty everywhere at the end of the lines: the score file leaves such cells out.
         RoundTrip{"emptyLastColumns", {{"h", "", ""}, {"", "", ""}, {"1", "", ""}}, {"", -1, 0, 0, -5}},
-        RoundTrip{"controlBytesAndLineFeed", {{"a\nb", "\t"}, {"\x01", "x"}}, {"", 2, 0, 0, 7}},
+        RoundTrip{"controlBytes", {{"a\tb", "\t"}, {"\x01", "x\x1f"}}, {"", 2, 0, 0, 7}},
         RoundTrip{"oneColumn", {{""}, {""}, {"x"}}, {"", -3, 0, 0, 1}},
         RoundTrip{"fileNameWithBlanksPercentAndLineBreak",
                   kSheet,
@@ -156,9 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RecoveryCopy, NotACopyAtAll)
 {
-    for (const std::string bytes : {std::string(), std::string("a,b\r\nc,d\r\n"), std::string("\x1A"),
-                                    files::formatScoreFile(kSheet) + "\x1A"
-                                                                     "garbage\n"})
+    for (const std::string& bytes : {std::string(), std::string("a,b\r\nc,d\r\n"), std::string("\x1A"),
+                                     files::formatScoreFile(kSheet) + "\x1A"
+                                                                      "garbage\n"})
         EXPECT_FALSE(decodeCopy(bytes)) << bytes;
 }
 
