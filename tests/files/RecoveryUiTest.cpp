@@ -236,6 +236,35 @@ class RecoveryUiTest : public QObject {
         QVERIFY(fx->modals().seen().empty());
     }
 
+    // Copies left by two programs: the newer, damaged, is set aside; the older is offered.
+    void damagedCopyDoesNotHideAGoodOne()
+    {
+        QVERIFY(fx->newSheet(2));
+        fx->enterCell(0, 1, QStringLiteral("4"));
+        QVERIFY(waitForCopy(*fx));
+        const QString lost = sheetDump(fx->main());
+        endProgram();
+        const QString damaged =
+            folder() + QLatin1Char('/') + QString::fromStdString(recovery::copyFileName("2-2-00000002"));
+        QVERIFY(writeFile(damaged, QByteArray("a,b\r\n\x1A")));
+        QFile file(damaged);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        file.close();
+
+        startProgram();
+        fx->modals().answerNextModal(QStringLiteral("OK"));
+        fx->modals().answerNextModal(u8q("はい(&Y)"));
+        finishStartUp(fx->main(), QString());
+        QVERIFY(fx->modals().allAnswered());
+        QCOMPARE(fx->modals().seen().size(), std::size_t(2));
+        QCOMPARE(fx->modals().seen()[0].title, u8q("ｴﾗｰ"));
+        QCOMPARE(fx->modals().seen()[1].title, u8q("確認"));
+        QCOMPARE(sheetDump(fx->main()), lost);
+        QVERIFY(QFile::exists(damaged + QStringLiteral(".damaged")));
+    }
+
     void damagedCopyIsSetAsideWithAMessage_data()
     {
         QTest::addColumn<QByteArray>("bytes");
