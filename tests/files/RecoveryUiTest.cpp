@@ -7,6 +7,7 @@
 #include "files/Recovery.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
