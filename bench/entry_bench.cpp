@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QStyleOptionViewItem>
 
+#include <map>
 #include <memory>
 
 using namespace sp;
@@ -26,12 +27,12 @@ namespace {
 
 constexpr int kCompetitors = 100000;
 
-void fill(TextTable& t)
+void fill(TextTable& t, int competitors = kCompetitors)
 {
-    t.setRowCount(kCompetitors + 1);
+    t.setRowCount(competitors + 1);
     const std::string club = sjis("ストライク倶楽部");
     const std::string name = sjis("山田　太郎");
-    for (int r = 1; r <= kCompetitors; ++r) {
+    for (int r = 1; r <= competitors; ++r) {
         auto& row = t.rows()[static_cast<std::size_t>(r)];
         row[0] = std::to_string(r % 40 + 1);
         row[1] = club + std::to_string(r % 500);
@@ -51,17 +52,18 @@ class SilentUi final : public EntryUi {
     void error(const std::string&) override {}
 };
 
-SheetState& coreSheet()
+SheetState& coreSheet(int competitors = kCompetitors)
 {
-    static SheetState* s = [] {
-        auto* state = new SheetState;
-        state->GameCount = 6;
-        buildNewSheet(state->sheet, 6);
-        state->sheet.beginReset();
-        fill(state->sheet);
-        state->sheet.endReset();
-        return state;
-    }();
+    static std::map<int, std::unique_ptr<SheetState>> sheets;
+    std::unique_ptr<SheetState>& s = sheets[competitors];
+    if (!s) {
+        s = std::make_unique<SheetState>();
+        s->GameCount = 6;
+        buildNewSheet(s->sheet, 6);
+        s->sheet.beginReset();
+        fill(s->sheet, competitors);
+        s->sheet.endReset();
+    }
     return *s;
 }
 
@@ -109,6 +111,29 @@ void BM_DecodeCell(benchmark::State& st)
         benchmark::DoNotOptimize(cp932::toUtf8(name));
 }
 BENCHMARK(BM_DecodeCell);
+
+// The same near the bottom of sheets of 1,000 to 100,000 competitors.
+void BM_CommitEnterBySheetSize(benchmark::State& st)
+{
+    SheetState& s = coreSheet(static_cast<int>(st.range(0)));
+    SilentUi ui;
+    const int row = s.sheet.rowCount() - 10;
+    for (auto _ : st) {
+        s.sheet.setCurrent(5, row);
+        s.sheet.setCell(5, row, "187 ");
+        benchmark::DoNotOptimize(commitEnter(s, ui));
+    }
+}
+BENCHMARK(BM_CommitEnterBySheetSize)->Arg(1000)->Arg(10000)->Arg(kCompetitors);
+
+void BM_CellDrawingTextBySheetSize(benchmark::State& st)
+{
+    const SheetState& s = coreSheet(static_cast<int>(st.range(0)));
+    const int row = s.sheet.rowCount() - 10;
+    for (auto _ : st)
+        benchmark::DoNotOptimize(sheetCellDrawing(s.sheet, 6, row));
+}
+BENCHMARK(BM_CellDrawingTextBySheetSize)->Arg(1000)->Arg(10000)->Arg(kCompetitors);
 
 uitest::MainWindowFixture& window()
 {

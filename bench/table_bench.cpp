@@ -64,6 +64,30 @@ void BM_InsDelRowNearTop(benchmark::State& state)
 }
 BENCHMARK(BM_InsDelRowNearTop)->Unit(benchmark::kMillisecond);
 
+// Each on its own: the sheet grows (shrinks) by one row per run, which a few thousand runs
+// leave near its size.
+void BM_InsRowsNearTop(benchmark::State& state)
+{
+    TextTable t = bigSheet();
+    for (auto _ : state)
+        InsRows(t, 2, 1);
+}
+BENCHMARK(BM_InsRowsNearTop)->Unit(benchmark::kMillisecond);
+
+void BM_DelRowsNearTop(benchmark::State& state)
+{
+    TextTable t = bigSheet();
+    for (auto _ : state) {
+        if (t.rowCount() < 50000) {
+            state.PauseTiming();
+            t = bigSheet();
+            state.ResumeTiming();
+        }
+        DelRows(t, 2, 2);
+    }
+}
+BENCHMARK(BM_DelRowsNearTop)->Unit(benchmark::kMillisecond);
+
 // Heap held by the 100,000-competitor sheet, as a counter (MB).
 void BM_SheetMemory(benchmark::State& state)
 {
