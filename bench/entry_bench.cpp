@@ -33,13 +33,12 @@ void fill(TextTable& t, int competitors = kCompetitors)
     const std::string club = sjis("ストライク倶楽部");
     const std::string name = sjis("山田　太郎");
     for (int r = 1; r <= competitors; ++r) {
-        auto& row = t.rows()[static_cast<std::size_t>(r)];
-        row[0] = std::to_string(r % 40 + 1);
-        row[1] = club + std::to_string(r % 500);
-        row[2] = name + std::to_string(r);
-        row[3] = std::to_string((r % 20) * 6);
-        for (std::size_t g = 4; g < row.size(); ++g)
-            row[g] = std::to_string(100 + (r * 7 + static_cast<int>(g) * 13) % 201);
+        t.setCell(0, r, std::to_string(r % 40 + 1));
+        t.setCell(1, r, club + std::to_string(r % 500));
+        t.setCell(2, r, name + std::to_string(r));
+        t.setCell(3, r, std::to_string((r % 20) * 6));
+        for (int g = 4; g < t.colCount(); ++g)
+            t.setCell(g, r, std::to_string(100 + (r * 7 + g * 13) % 201));
     }
 }
 
@@ -106,7 +105,7 @@ BENCHMARK(BM_EditKeystroke)->Arg(10)->Arg(33000);
 // Decoding a cell for display.
 void BM_DecodeCell(benchmark::State& st)
 {
-    const std::string& name = coreSheet().sheet.cell(2, 50000);
+    const std::string_view name = coreSheet().sheet.cell(2, 50000);
     for (auto _ : st)
         benchmark::DoNotOptimize(cp932::toUtf8(name));
 }

@@ -62,8 +62,8 @@ void BM_ReadScoreFile(benchmark::State& state)
 {
     const std::string& bytes = fileBytes();
     for (auto _ : state) {
-        std::vector<Row> lines = parseScoreFile(bytes);
-        benchmark::DoNotOptimize(lines.data());
+        CellLines lines = parseScoreFile(bytes);
+        benchmark::DoNotOptimize(lines.lineCount());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
@@ -140,10 +140,10 @@ BENCHMARK(BM_FindLineEndsMemchr)->Unit(benchmark::kMillisecond);
 // the same cells by copying them, without looking at a byte.
 void BM_CopyReadRows(benchmark::State& state)
 {
-    const std::vector<Row> lines = parseScoreFile(fileBytes());
+    const CellLines lines = parseScoreFile(fileBytes());
     for (auto _ : state) {
-        std::vector<Row> copy = lines;
-        benchmark::DoNotOptimize(copy.data());
+        CellLines copy = lines;
+        benchmark::DoNotOptimize(copy.lineCount());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fileBytes().size()));
 }

@@ -34,14 +34,14 @@ inline std::string sheetRoundTripProblem(std::string_view bytes)
     sheet.setSize(static_cast<int>(cols), static_cast<int>(rows.size()));
     for (std::size_t r = 0; r < rows.size(); ++r)
         sheet.setRow(static_cast<int>(r), rows[r]);
-    std::vector<Row> back = parseScoreFile(formatScoreFile(sheet));
-    if (back.size() != sheet.rows().size())
+    std::vector<Row> back = parseScoreFile(formatScoreFile(sheet)).rowsCopy();
+    if (back.size() != static_cast<std::size_t>(sheet.rowCount()))
         return "a sheet reads back with another number of rows";
     for (std::size_t r = 0; r < back.size(); ++r) {
         if (back[r].size() > cols)
             return "a row reads back with more cells than written";
         back[r].resize(cols);
-        if (back[r] != sheet.row(static_cast<int>(r)))
+        if (back[r] != sheet.rowCopy(static_cast<int>(r)))
             return "a row does not read back as written";
     }
     return {};
@@ -50,7 +50,7 @@ inline std::string sheetRoundTripProblem(std::string_view bytes)
 // Empty when the reader behaved; otherwise what went wrong.
 inline std::string scoreFileProblem(std::string_view bytes)
 {
-    const std::vector<Row> lines = parseScoreFile(bytes);
+    const std::vector<Row> lines = parseScoreFile(bytes).rowsCopy();
     std::size_t lineEnds = 0, itemBytes = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i)
         lineEnds += bytes[i] == '\r' || (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'));

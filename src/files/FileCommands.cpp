@@ -12,18 +12,24 @@ namespace sp::files {
 namespace {
 
 // Replaces the sheet by the lines of a file, as wide as the longest line.
-void loadLines(TextTable& sheet, std::vector<Row> lines)
+void loadLines(TextTable& sheet, CellLines&& lines)
 {
-    std::size_t cols = 1;
-    for (const Row& line : lines)
-        cols = std::max(cols, line.size());
-    for (Row& line : lines)
-        line.resize(cols);
     sheet.beginReset();
-    sheet.setSize(1, 1); // no fixed rows or columns any more
-    sheet.setSize(static_cast<int>(cols), 1);
-    sheet.rows() = std::move(lines);
+    sheet.resetCells(1, 1); // no fixed rows or columns any more; the old cells go at once
+    sheet.adoptLines(std::move(lines));
     sheet.endReset();
+}
+
+// The same for rows held as texts (a recovery copy).
+void loadLines(TextTable& sheet, const std::vector<Row>& rows)
+{
+    CellLines lines;
+    for (const Row& row : rows) {
+        lines.beginLine();
+        for (const std::string& text : row)
+            lines.addCell(text);
+    }
+    loadLines(sheet, std::move(lines));
 }
 
 void writeSheet(const SheetState& state, const std::string& path)
@@ -41,11 +47,11 @@ void readScoreFile(SheetState& state, FileWindow& window)
     if (!path)
         return;
 
-    std::vector<Row> lines = parseScoreFile(cp932FileBytes(readFileBytes(*path)));
+    CellLines lines = parseScoreFile(cp932FileBytes(readFileBytes(*path)));
     {
         // The heading row is fixed below; the table refuses that without a competitor row.
         TextTable probe;
-        probe.setRowCount(static_cast<int>(std::min<std::size_t>(lines.size(), 2)));
+        probe.setRowCount(static_cast<int>(std::min<std::size_t>(lines.lineCount(), 2)));
         probe.setFixedRows(1);
     }
 
@@ -69,8 +75,7 @@ void readScoreFile(SheetState& state, FileWindow& window)
 void fitColumnsAsRead(TextTable& sheet)
 {
     const int a = sheet.charWidth();
-    for (int c = 0; c < sheet.colCount(); ++c)
-        FitColWidth(sheet, c);
+    FitColWidths(sheet);
     sheet.setColWidth(1, sheet.colWidth(1) + a);
     sheet.setColWidth(2, sheet.colWidth(2) + a);
 }
@@ -82,7 +87,7 @@ void restoreSheet(SheetState& state, recovery::RecoveredSheet copy)
     state.GameCount = copy.record.gameCount;
     state.CurrentFileName = std::move(copy.record.fileName);
     TextTable& sheet = state.sheet;
-    loadLines(sheet, std::move(copy.rows));
+    loadLines(sheet, copy.rows);
     sheet.setFixedRows(1);
     fitColumnsAsRead(sheet);
 }

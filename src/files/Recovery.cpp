@@ -180,7 +180,7 @@ std::optional<RecoveredSheet> decodeCopy(std::string_view bytes)
     r.cols = static_cast<int>(*colCount);
     r.rows = static_cast<int>(*rowCount);
     r.time = *seconds;
-    copy.rows = files::parseScoreFile(sheet);
+    copy.rows = files::parseScoreFile(sheet).rowsCopy();
     if (copy.rows.size() != static_cast<std::size_t>(r.rows))
         return std::nullopt;
     // The score file leaves out empty cells at the end of a line; the record keeps the width.

@@ -4,13 +4,22 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define STRIKEPAD_SSE2 1
+#endif
 
 namespace sp::files {
 namespace {
 
 constexpr char kQuote = '"';
 constexpr char kComma = ',';
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
 constexpr char kEndOfFile = '\x1A';
 
 constexpr bool isBlank(unsigned char b)
@@ -24,9 +33,11 @@ inline std::size_t nextChar(std::string_view s, std::size_t pos)
     return pos + (isLeadByte(static_cast<unsigned char>(s[pos])) && pos + 1 < s.size() ? 2 : 1);
 }
 
+// ---- Writing ----
+
 // A text ending in a lead byte without its second byte is quoted too: unquoted, the reader
 // would take the comma after it as that second byte.
-bool needsQuotes(std::string_view text)
+bool needsQuotesByChar(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size(); i = nextChar(text, i)) {
         const auto b = static_cast<unsigned char>(text[i]);
@@ -38,116 +49,506 @@ bool needsQuotes(std::string_view text)
     return false;
 }
 
-// Inside quotes every quote byte is doubled: 0x22 is never a second byte, and the reader
-// looks for the closing quote byte by byte.
-void appendField(std::string& out, std::string_view text)
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+// Whether one of the eight bytes may make a text quoted: below 0x23 (blanks, controls, the
+// quote; 0x00 and 0x21 too, which the exact test then clears) or a comma.
+constexpr bool maySpecial(std::uint64_t x)
 {
-    if (!needsQuotes(text)) {
-        out += text;
-        return;
-    }
-    out += kQuote;
-    std::size_t from = 0;
-    for (std::size_t q = text.find(kQuote); q != std::string_view::npos; q = text.find(kQuote, from)) {
-        out.append(text, from, q + 1 - from);
-        out += kQuote;
-        from = q + 1;
-    }
-    out.append(text, from);
-    out += kQuote;
+    const std::uint64_t below = (x - kOnes * 0x23) & ~x & kHighs;
+    const std::uint64_t commas = x ^ (kOnes * 0x2C);
+    return (below | ((commas - kOnes) & ~commas & kHighs)) != 0;
 }
 
-void appendLine(std::string& out, const Row& cells)
+std::uint64_t load8(const char* p)
 {
-    if (cells.size() == 1 && cells.front().empty()) {
-        out += "\"\"";
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    return x;
+}
+
+// The quoting test, with a byte-wise prefilter: a text none of whose bytes is special needs
+// quotes only when it ends in a lone lead byte, which only a lead byte value at its end
+// can be.
+bool needsQuotes(std::string_view text)
+{
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    bool special = false;
+    std::size_t i = 0;
+    for (; i + 8 <= n && !special; i += 8)
+        special = maySpecial(load8(p + i));
+    for (; i < n && !special; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        special = b < 0x23 || b == kComma;
+    }
+    if (!special && (n == 0 || !isLeadByte(static_cast<unsigned char>(p[n - 1]))))
+        return false;
+    return needsQuotesByChar(text);
+}
+
+// Output in chunks of a small buffer, so that the result is written once and never cleared.
+class ChunkWriter {
+  public:
+    explicit ChunkWriter(std::string& out) : m_out(out) {}
+    ~ChunkWriter() { flush(); }
+    ChunkWriter(const ChunkWriter&) = delete;
+    ChunkWriter& operator=(const ChunkWriter&) = delete;
+
+    // Room for n more bytes at pos(); false when n is more than the buffer holds at all.
+    bool room(std::size_t n)
+    {
+        if (n > kSize - m_used) {
+            flush();
+            if (n > kSize)
+                return false;
+        }
+        return true;
+    }
+    char* pos() { return m_buffer + m_used; }
+    void advance(std::size_t n) { m_used += n; }
+    // For a loop that writes through a pointer of its own: the end of the free room, and
+    // where the loop got to.
+    char* limit() { return m_buffer + kSize; }
+    void setPos(char* p) { m_used = static_cast<std::size_t>(p - m_buffer); }
+    void put(char c) { m_buffer[m_used++] = c; }
+    // Any amount of bytes.
+    void append(std::string_view text)
+    {
+        if (room(text.size())) {
+            std::memcpy(pos(), text.data(), text.size());
+            advance(text.size());
+        } else {
+            m_out += text;
+        }
+    }
+    void flush()
+    {
+        m_out.append(m_buffer, m_used);
+        m_used = 0;
+    }
+
+  private:
+    static constexpr std::size_t kSize = 1 << 16;
+    std::string& m_out;
+    std::size_t m_used = 0;
+    char m_buffer[kSize];
+};
+
+// Inside quotes every quote byte is doubled: 0x22 is never a second byte, and the reader
+// looks for the closing quote byte by byte.
+void appendQuoted(ChunkWriter& out, std::string_view text)
+{
+    out.append(std::string_view(&kQuote, 1));
+    std::size_t from = 0;
+    for (std::size_t q = text.find(kQuote); q != std::string_view::npos; q = text.find(kQuote, from)) {
+        out.append(text.substr(from, q + 1 - from));
+        out.append(std::string_view(&kQuote, 1));
+        from = q + 1;
+    }
+    out.append(text.substr(from));
+    out.append(std::string_view(&kQuote, 1));
+}
+
+void appendField(ChunkWriter& out, std::string_view text)
+{
+    if (needsQuotes(text)) {
+        appendQuoted(out, text);
+        return;
+    }
+    if (text.size() <= 16 && out.room(16)) {
+        std::memcpy(out.pos(), text.data(), text.size());
+        out.advance(text.size());
+        return;
+    }
+    out.append(text);
+}
+
+// Whether a short text held in a cell, its eight bytes as x with 'A' after the text (never
+// special), is written as it stands.
+bool plainInPlace(std::uint64_t x, std::size_t n)
+{
+    if (maySpecial(x))
+        return false;
+    return n == 0 || !isLeadByte(static_cast<unsigned char>(x >> (8 * (n - 1))));
+}
+
+// A row: short texts held in the cells are tested and copied eight bytes at once, through a
+// pointer of the loop's own (a byte written through the writer's members would make every
+// member read again).
+constexpr std::size_t kWordsAtOnce = 4;
+
+void appendLine(ChunkWriter& out, const RowView& cells, const char* storeLimit)
+{
+    if (cells.size() == 1 && cells[0].empty()) {
+        out.append("\"\"");
+        return;
+    }
+    char* p = out.pos();
+    char* limit = out.limit();
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (limit - p < static_cast<std::ptrdiff_t>(kWordsAtOnce * 8 + 1)) {
+            out.setPos(p);
+            out.room(kWordsAtOnce * 8 + 1);
+            p = out.pos();
+            limit = out.limit();
+        }
+        if (c > 0)
+            *p++ = kComma;
+        const CellRef& cell = cells.ref(c);
+        if constexpr (std::endian::native == std::endian::little) {
+            if (!cell.isStored()) {
+                const std::size_t n = cell.size();
+                std::uint64_t x = load8(cell.rawBytes());
+                const std::uint64_t keep = n == 0 ? 0 : ~std::uint64_t(0) >> (64 - 8 * n);
+                x = (x & keep) | (kOnes * 'A' & ~keep);
+                if (plainInPlace(x, n)) {
+                    std::memcpy(p, &x, 8);
+                    p += n;
+                    continue;
+                }
+            } else if (cell.size() <= kWordsAtOnce * 8) {
+                // Stored bytes, read in words where the store allows.
+                const std::string_view text = cells[c];
+                const std::size_t n = text.size();
+                const std::size_t words = (n + 7) / 8;
+                if (storeLimit - text.data() >= static_cast<std::ptrdiff_t>(words * 8) &&
+                    !isLeadByte(static_cast<unsigned char>(text[n - 1]))) {
+                    std::uint64_t w[kWordsAtOnce];
+                    bool special = false;
+                    for (std::size_t k = 0; k < words; ++k)
+                        w[k] = load8(text.data() + 8 * k);
+                    const std::size_t tail = n - 8 * (words - 1); // 1 to 8 bytes in the last word
+                    const std::uint64_t keep = ~std::uint64_t(0) >> (64 - 8 * tail);
+                    w[words - 1] = (w[words - 1] & keep) | (kOnes * 'A' & ~keep);
+                    for (std::size_t k = 0; k < words; ++k)
+                        special = special || maySpecial(w[k]);
+                    if (!special) {
+                        std::memcpy(p, w, words * 8);
+                        p += n;
+                        continue;
+                    }
+                }
+            }
+        }
+        out.setPos(p);
+        appendField(out, cells[c]);
+        p = out.pos();
+        limit = out.limit();
+    }
+    out.setPos(p);
+}
+
+template <class Cells> void appendLine(ChunkWriter& out, const Cells& cells)
+{
+    if (cells.size() == 1 && cells[0].empty()) {
+        out.append("\"\"");
         return;
     }
     for (std::size_t c = 0; c < cells.size(); ++c) {
-        if (c > 0)
-            out += kComma;
+        if (c > 0) {
+            out.room(1);
+            out.put(kComma);
+        }
         appendField(out, cells[c]);
     }
 }
 
-std::size_t skipBlanks(std::string_view s, std::size_t pos)
+// ---- Reading ----
+
+// What a byte means to the reader outside quotes.
+enum ByteKind : unsigned char {
+    kPlain,
+    kLead,  // a lead byte: the next byte belongs to its character
+    kBlank, // 0x01-0x20 but for the hard stops: separates items
+    kSep,   // the comma
+    kHard,  // CR and LF (the line ends), 0x1A (the end of the file) when it ends the file
+};
+
+template <bool kEndOfFileStops> constexpr std::array<ByteKind, 256> makeKinds()
 {
-    while (pos < s.size() && isBlank(static_cast<unsigned char>(s[pos])))
-        ++pos;
-    return pos;
-}
-
-// The quoted item starting after its opening quote at pos; pos moves past the closing
-// quote, or to the end of the line when the quote is never closed. The quote is found byte
-// by byte: 0x22 is never the second byte of a character, so a lead byte before it (a name
-// cut at a byte width) cannot take it.
-std::string quotedItem(std::string_view s, std::size_t& pos)
-{
-    std::string item;
-    for (std::size_t q = s.find(kQuote, pos); q != std::string_view::npos; q = s.find(kQuote, pos)) {
-        if (q + 1 < s.size() && s[q + 1] == kQuote) {
-            item.append(s, pos, q + 1 - pos); // one quote of the doubled pair
-            pos = q + 2;
-            continue;
-        }
-        item.append(s, pos, q - pos);
-        pos = q + 1;
-        return item;
-    }
-    item.append(s, pos);
-    pos = s.size();
-    return item;
-}
-
-// What a byte means to an unquoted item: part of it, a lead byte, or its end.
-enum ByteKind : unsigned char { kPlain, kLead, kStop };
-
-constexpr std::array<ByteKind, 256> kByteKinds = [] {
     std::array<ByteKind, 256> kinds{};
     for (int b = 0; b < 256; ++b) {
         const auto u = static_cast<unsigned char>(b);
-        kinds[u] = u == kComma || isBlank(u) ? kStop : isLeadByte(u) ? kLead : kPlain;
+        if (u == kCr || u == kLf || (kEndOfFileStops && u == kEndOfFile))
+            kinds[u] = kHard;
+        else if (u == kComma)
+            kinds[u] = kSep;
+        else if (isBlank(u))
+            kinds[u] = kBlank;
+        else
+            kinds[u] = isLeadByte(u) ? kLead : kPlain;
     }
     return kinds;
-}();
-
-// The end of the unquoted item starting at pos: the next blank or comma outside a
-// double-byte character, or the end of the line. A stop byte after a byte that is no lead
-// byte always starts a character; only after a lead byte do the characters need counting.
-std::size_t unquotedEnd(std::string_view s, std::size_t pos)
-{
-    const std::size_t from = pos;
-    const std::size_t size = s.size();
-    while (pos < size && kByteKinds[static_cast<unsigned char>(s[pos])] != kStop)
-        ++pos;
-    if (pos == from || pos == size || kByteKinds[static_cast<unsigned char>(s[pos - 1])] != kLead)
-        return pos;
-    pos = from;
-    while (pos < size) {
-        const ByteKind kind = kByteKinds[static_cast<unsigned char>(s[pos])];
-        if (kind == kStop)
-            break;
-        pos += kind == kLead && pos + 1 < size ? 2 : 1;
-    }
-    return pos;
 }
 
-void appendItems(Row& items, std::string_view line)
+#ifdef STRIKEPAD_SSE2
+// Bits of the bytes of v that may end an unquoted item: 0x01-0x20 (the line ends and 0x1A
+// among them) and the comma.
+inline unsigned stopBits(__m128i v)
 {
-    std::size_t pos = skipBlanks(line, 0);
-    while (pos < line.size()) {
-        if (line[pos] == kQuote) {
-            ++pos;
-            items.push_back(quotedItem(line, pos));
-        } else {
-            const std::size_t from = pos;
-            pos = unquotedEnd(line, pos);
-            items.emplace_back(line.substr(from, pos - from));
+    const __m128i low = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x20)), v));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(v, _mm_set1_epi8(kComma)))));
+}
+
+// Bits of the lead byte values of v: 0x81-0x9F and 0xE0-0xFC, as signed bytes.
+inline unsigned leadBits(__m128i v)
+{
+    const __m128i first = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0x80))),
+                                        _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0))));
+    const __m128i second = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xDF))),
+                                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xFD))));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(first, second)));
+}
+#endif
+
+// Splits bytes into lines of items straight into the cells. The item rules: blanks
+// (0x01-0x20) and commas separate items outside quotes, found character by character; inside
+// quotes the closing quote is found byte by byte, a doubled quote standing for one; a final
+// comma gives no item after it; a quote left open takes the rest of the line. Lines end at
+// CR LF, CR or LF, also inside quotes; with kEndOfFileStops a 0x1A ends the file.
+//
+// A stop byte after a byte that is no lead byte value always starts a character, so
+// characters are counted only after a lead byte value; most items end within sixteen bytes,
+// found with one load.
+template <bool kEndOfFileStops, class Items> class Reader {
+  public:
+    Reader(std::string_view bytes, Items& items) : m_s(bytes.data()), m_size(bytes.size()), m_items(items) {}
+
+    void readLines()
+    {
+        std::size_t pos = 0;
+        while (pos < m_size && !isEndOfFile(pos)) {
+            m_items.beginLine();
+            pos = readItems(pos);
+            if (pos >= m_size || isEndOfFile(pos))
+                break;
+            // A line end: CR LF, CR or LF.
+            if (m_s[pos++] == kCr && pos < m_size && m_s[pos] == kLf)
+                ++pos;
         }
-        pos = skipBlanks(line, pos);
-        if (pos < line.size() && line[pos] == kComma)
-            pos = skipBlanks(line, pos + 1);
     }
+
+    // The items from pos up to the line end or the end of the bytes; returns where it stopped.
+    std::size_t readItems(std::size_t pos)
+    {
+        pos = skipBlanks(pos);
+        while (pos < m_size) {
+            const ByteKind kind = kindAt(pos);
+            if (m_s[pos] == kQuote)
+                pos = quotedItem(pos + 1);
+            else if (kind == kHard)
+                return pos;
+            else if (unquotedItem(pos)) {
+                // Ended by a comma, mostly followed by the next item's first byte.
+                ++pos;
+                if (pos < m_size && kindAt(pos) == kBlank)
+                    pos = skipBlanks(pos);
+                continue;
+            }
+            if (pos < m_size && kindAt(pos) == kSep) {
+                ++pos;
+                if (pos < m_size && kindAt(pos) == kBlank)
+                    pos = skipBlanks(pos);
+                continue;
+            }
+            pos = skipBlanks(pos);
+            if (pos < m_size && kindAt(pos) == kSep)
+                pos = skipBlanks(pos + 1);
+        }
+        return pos;
+    }
+
+  private:
+    static constexpr std::array<ByteKind, 256> kinds = makeKinds<kEndOfFileStops>();
+
+    ByteKind kindAt(std::size_t i) const { return kinds[static_cast<unsigned char>(m_s[i])]; }
+    bool isEndOfFile(std::size_t i) const { return kEndOfFileStops && m_s[i] == kEndOfFile; }
+
+    std::size_t skipBlanks(std::size_t pos) const
+    {
+        while (pos < m_size && kindAt(pos) == kBlank)
+            ++pos;
+        return pos;
+    }
+
+    // The first byte at or after i that may end an unquoted item, or m_size.
+    std::size_t firstStop(std::size_t i) const
+    {
+#ifdef STRIKEPAD_SSE2
+        for (; i + 16 <= m_size; i += 16) {
+            const unsigned stops = stopBits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m_s + i)));
+            if (stops != 0)
+                return i + static_cast<std::size_t>(std::countr_zero(stops));
+        }
+#endif
+        while (i < m_size && kindAt(i) <= kLead)
+            ++i;
+        return i;
+    }
+
+    // The item from pos: pos moves to its end. True when a comma ended it, pos then on the
+    // comma.
+    bool unquotedItem(std::size_t& pos)
+    {
+        const std::size_t from = pos;
+        std::size_t end = 0;
+        bool leadBefore = false;
+#ifdef STRIKEPAD_SSE2
+        if (from + 16 <= m_size) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_s + from));
+            const unsigned stops = stopBits(v);
+            if (stops != 0) {
+                const auto k = static_cast<unsigned>(std::countr_zero(stops));
+                end = from + k;
+                leadBefore = ((leadBits(v) << 1) >> k) & 1;
+                if (!leadBefore) {
+                    const auto commas =
+                        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(kComma))));
+                    m_items.addCell(m_s + from, k, true);
+                    pos = end;
+                    return (commas >> k) & 1;
+                }
+            } else {
+                end = firstStop(from + 16);
+                leadBefore = end < m_size && kindAt(end - 1) == kLead;
+            }
+        } else
+#endif
+        {
+            end = firstStop(from);
+            leadBefore = end != from && end < m_size && kindAt(end - 1) == kLead;
+        }
+        if (leadBefore) {
+            // A lead byte before the stop may take it as its second byte: count characters.
+            // A hard stop is never taken.
+            end = from;
+            while (end < m_size) {
+                const ByteKind kind = kindAt(end);
+                if (kind >= kBlank)
+                    break;
+                end += kind == kLead && end + 1 < m_size && kindAt(end + 1) != kHard ? 2 : 1;
+            }
+        }
+        m_items.addCell(m_s + from, end - from, m_size - from >= 8);
+        pos = end;
+        return false;
+    }
+
+    // The next quote or hard stop at or after i, or m_size.
+    std::size_t nextQuoteOrHard(std::size_t i) const
+    {
+#ifdef STRIKEPAD_SSE2
+        const __m128i quote = _mm_set1_epi8(kQuote);
+        const __m128i cr = _mm_set1_epi8(kCr);
+        const __m128i lf = _mm_set1_epi8(kLf);
+        const __m128i eof = _mm_set1_epi8(kEndOfFileStops ? kEndOfFile : kQuote);
+        for (; i + 16 <= m_size; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_s + i));
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, eof)),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+            if (mask != 0)
+                return i + static_cast<std::size_t>(std::countr_zero(mask));
+        }
+#endif
+        while (i < m_size && m_s[i] != kQuote && kindAt(i) != kHard)
+            ++i;
+        return i;
+    }
+
+    // From after the opening quote: returns the position past the closing quote, or the line
+    // end when the quote is never closed.
+    std::size_t quotedItem(std::size_t pos)
+    {
+        const std::size_t from = pos;
+        std::size_t q = nextQuoteOrHard(pos);
+        if (q < m_size && m_s[q] == kQuote && !(q + 1 < m_size && m_s[q + 1] == kQuote)) {
+            m_items.addCell(m_s + from, q - from, m_size - from >= 8); // no doubled quote: as it stands
+            return q + 1;
+        }
+        const std::size_t item = m_items.beginPieces();
+        for (;; q = nextQuoteOrHard(pos)) {
+            if (q < m_size && m_s[q] == kQuote) {
+                if (q + 1 < m_size && m_s[q + 1] == kQuote) {
+                    m_items.appendPiece(std::string_view(m_s + pos, q + 1 - pos)); // one quote of the pair
+                    pos = q + 2;
+                    continue;
+                }
+                m_items.appendPiece(std::string_view(m_s + pos, q - pos));
+                pos = q + 1;
+                break;
+            }
+            m_items.appendPiece(std::string_view(m_s + pos, q - pos));
+            pos = q;
+            break;
+        }
+        m_items.endPieces(item);
+        return pos;
+    }
+
+    const char* const m_s;
+    const std::size_t m_size;
+    Items& m_items;
+};
+
+// Row as the target of the line splitting.
+struct RowItems {
+    Row& row;
+    std::string piece;
+    void beginLine() {}
+    std::size_t beginPieces()
+    {
+        piece.clear();
+        return 0;
+    }
+    void appendPiece(std::string_view p) { piece += p; }
+    void endPieces(std::size_t) { row.push_back(std::move(piece)); }
+    void addCell(const char* p, std::size_t n, bool) { row.emplace_back(p, n); }
+};
+
+struct Counts {
+    std::size_t crs = 0, lfs = 0, commas = 0;
+};
+
+// CRs, LFs and commas: room for the index without growing it on a usual file.
+Counts countSeparators(std::string_view bytes)
+{
+    Counts n;
+    std::size_t i = 0;
+#ifdef STRIKEPAD_SSE2
+    const __m128i cr = _mm_set1_epi8(kCr);
+    const __m128i lf = _mm_set1_epi8(kLf);
+    const __m128i comma = _mm_set1_epi8(kComma);
+    const __m128i zero = _mm_setzero_si128();
+    const auto total = [zero](__m128i counts) {
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+               static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    };
+    while (i + 16 <= bytes.size()) {
+        // Byte counters, added up before they can wrap.
+        __m128i crs = zero, lfs = zero, commas = zero;
+        for (int k = 0; k < 255 && i + 16 <= bytes.size(); ++k, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+            crs = _mm_sub_epi8(crs, _mm_cmpeq_epi8(v, cr));
+            lfs = _mm_sub_epi8(lfs, _mm_cmpeq_epi8(v, lf));
+            commas = _mm_sub_epi8(commas, _mm_cmpeq_epi8(v, comma));
+        }
+        n.crs += total(crs);
+        n.lfs += total(lfs);
+        n.commas += total(commas);
+    }
+#endif
+    for (; i < bytes.size(); ++i) {
+        n.crs += bytes[i] == kCr;
+        n.lfs += bytes[i] == kLf;
+        n.commas += bytes[i] == kComma;
+    }
+    return n;
 }
 
 } // namespace
@@ -155,28 +556,43 @@ void appendItems(Row& items, std::string_view line)
 std::string formatLine(const Row& cells)
 {
     std::string out;
-    appendLine(out, cells);
+    {
+        ChunkWriter writer(out);
+        appendLine(writer, cells);
+    }
     return out;
 }
 
 std::string formatScoreFile(const TextTable& sheet)
 {
-    return formatScoreFile(std::span<const Row>(sheet.rows()));
+    std::string out;
+    // As long as the file when nothing is quoted, or longer: never touched beyond its end.
+    const auto rows = static_cast<std::size_t>(sheet.rowCount());
+    const auto cols = static_cast<std::size_t>(sheet.colCount());
+    out.reserve(sheet.storeBytes() + rows * (cols * (CellRef::kInlineMax + 1) + 2) + 4096);
+    {
+        ChunkWriter writer(out);
+        for (int r = 0; r < sheet.rowCount(); ++r) {
+            appendLine(writer, sheet.row(r), sheet.storeLimit());
+            writer.room(2);
+            writer.put(kCr);
+            writer.put(kLf);
+        }
+    }
+    return out;
 }
 
 std::string formatScoreFile(std::span<const Row> rows)
 {
-    std::size_t estimate = 0;
-    for (const Row& r : rows) {
-        estimate += r.size() + 2;
-        for (const std::string& cell : r)
-            estimate += cell.size();
-    }
     std::string out;
-    out.reserve(estimate + estimate / 16);
-    for (const Row& r : rows) {
-        appendLine(out, r);
-        out += "\r\n";
+    {
+        ChunkWriter writer(out);
+        for (const Row& r : rows) {
+            appendLine(writer, r);
+            writer.room(2);
+            writer.put(kCr);
+            writer.put(kLf);
+        }
     }
     return out;
 }
@@ -184,43 +600,22 @@ std::string formatScoreFile(std::span<const Row> rows)
 Row splitLine(std::string_view line)
 {
     Row items;
-    appendItems(items, line);
+    RowItems sink{items, {}};
+    Reader<false, RowItems>(line, sink).readItems(0);
     return items;
 }
 
-std::vector<Row> parseScoreFile(std::string_view bytes)
+CellLines parseScoreFile(std::string_view bytes)
 {
+    CellLines lines;
     if (bytes.empty())
-        return {};
-    if (const void* eof = std::memchr(bytes.data(), kEndOfFile, bytes.size()))
-        bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(eof) - bytes.data()));
-    const std::size_t size = bytes.size();
-    const auto find = [bytes, size](char b, std::size_t from) {
-        const void* at = std::memchr(bytes.data() + from, b, size - from);
-        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - bytes.data()) : size;
-    };
-    std::vector<Row> lines;
-    lines.reserve(static_cast<std::size_t>(std::max(std::count(bytes.begin(), bytes.end(), '\r'),
-                                                    std::count(bytes.begin(), bytes.end(), '\n'))) +
-                  1);
-    std::size_t pos = 0;
-    std::size_t nextCr = find('\r', 0);
-    std::size_t nextLf = find('\n', 0);
-    std::size_t itemsBefore = 0; // lines mostly hold as many items as the one before
-    while (pos < size) {
-        if (nextCr < pos)
-            nextCr = find('\r', pos);
-        if (nextLf < pos)
-            nextLf = find('\n', pos);
-        const std::size_t end = std::min(nextCr, nextLf);
-        Row& items = lines.emplace_back();
-        items.reserve(itemsBefore);
-        appendItems(items, bytes.substr(pos, end - pos));
-        itemsBefore = items.size();
-        pos = end + 1;
-        if (end == nextCr && pos < size && bytes[pos] == '\n')
-            ++pos;
-    }
+        return lines;
+    // Every item comes from bytes of the file, so the file's size holds all long texts.
+    const Counts n = countSeparators(bytes);
+    const std::size_t lineEnds = std::max(n.crs, n.lfs);
+    lines.reserve(bytes.size(), n.commas + lineEnds + 1, lineEnds + 1);
+    // The cells are written into their storage as they are found.
+    Reader<true, CellLines>(bytes, lines).readLines();
     return lines;
 }
 

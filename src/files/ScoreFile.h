@@ -30,6 +30,6 @@ Row splitLine(std::string_view line);
 // The lines of a file, each split into items. Lines end at CR LF, at a CR alone or at an
 // LF alone (spreadsheets on Linux end lines with LF), also inside quotes; a 0x1A ends the
 // file; the end of the file ends the last line. An empty file has no lines.
-std::vector<Row> parseScoreFile(std::string_view bytes);
+CellLines parseScoreFile(std::string_view bytes);
 
 } // namespace sp::files

@@ -133,7 +133,7 @@ PrintOutcome PrintTable(PrintCanvas& canvas, PrintFeedback& feedback, const Text
             canvas.drawText(x(kPageNumberCell), y(kTitleLine), std::to_string(p) + pageSuffix);
 
             for (int i = 0; i < cols; ++i) {
-                const std::string& heading = table.cell(i, 0);
+                const std::string heading(table.cell(i, 0));
                 if (!heading.empty())
                     canvas.drawText(x(layout.X[i]), y(kHeadingLine), heading);
             }
@@ -141,9 +141,10 @@ PrintOutcome PrintTable(PrintCanvas& canvas, PrintFeedback& feedback, const Text
             const int last = std::min(p * layout.L, lastRow);
             const int k = std::max(0, last - first + 1);
             for (int j = 1; j <= k; ++j) {
-                const Row& cells = table.row(first + j - 1);
+                const RowView cells = table.row(first + j - 1);
                 for (int i = 0; i < cols; ++i) {
-                    const std::string printed = rule(i, cells[static_cast<std::size_t>(i)], layout.n[i]);
+                    const std::string printed =
+                        rule(i, std::string(cells[static_cast<std::size_t>(i)]), layout.n[i]);
                     if (!printed.empty())
                         canvas.drawText(x(layout.X[i]), y(kHeadingLine + j), printed);
                 }

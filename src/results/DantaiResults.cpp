@@ -10,13 +10,72 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <functional>
+#include <string_view>
 
 namespace sp {
 namespace {
 
 constexpr int kCols = 7;
 constexpr int kValueCol = 6;
+
+// Team numbers by name: open addressing on the names' hashes, at most half full, the names
+// kept together so that a lookup stays in the cache.
+class TeamNames {
+  public:
+    // The number of the team called name; a new name gets the next number, count().
+    std::size_t numberOf(std::string_view name)
+    {
+        const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(name));
+        if (2 * (m_starts.size() + 1) > m_slots.size())
+            grow();
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.number == 0) {
+                slot = {hash, static_cast<std::uint32_t>(m_starts.size() + 1)};
+                m_starts.push_back(m_names.size());
+                m_names += name;
+                return m_starts.size() - 1;
+            }
+            if (slot.hash == hash && nameOf(slot.number - 1) == name)
+                return slot.number - 1;
+        }
+    }
+
+    std::size_t count() const { return m_starts.size(); }
+
+  private:
+    struct Slot {
+        std::uint32_t hash;
+        std::uint32_t number; // team number + 1, 0 for a free slot
+    };
+
+    std::string_view nameOf(std::size_t n) const
+    {
+        const std::size_t end = n + 1 < m_starts.size() ? m_starts[n + 1] : m_names.size();
+        return std::string_view(m_names).substr(m_starts[n], end - m_starts[n]);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> slots(std::max<std::size_t>(m_slots.size() * 2, 1024), Slot{0, 0});
+        const std::size_t mask = slots.size() - 1;
+        for (const Slot& old : m_slots) {
+            if (old.number == 0)
+                continue;
+            std::size_t i = old.hash & mask;
+            while (slots[i].number != 0)
+                i = (i + 1) & mask;
+            slots[i] = old;
+        }
+        m_slots.swap(slots);
+    }
+
+    std::vector<Slot> m_slots;
+    std::vector<std::size_t> m_starts; // of each team's name in m_names
+    std::string m_names;
+};
 
 } // namespace
 
@@ -42,15 +101,15 @@ std::vector<Team> collectTeams(const TextTable& sheet, int gameCount, const Opti
 {
     static const std::string unnamed = sjis("（無名）");
     std::vector<Team> teams;
-    std::unordered_map<std::string, std::size_t> byName;
+    TeamNames byName;
     const int cols = sheet.colCount();
     for (int r = 1; r < sheet.rowCount(); ++r) {
-        const Row& row = sheet.row(r);
-        const std::string& name = row[1].empty() ? unnamed : row[1];
-        auto [it, added] = byName.try_emplace(name, teams.size());
-        if (added)
-            teams.push_back(Team{name});
-        Team& team = teams[it->second];
+        const RowView row = sheet.row(r);
+        const std::string_view name = row[1].empty() ? std::string_view(unnamed) : row[1];
+        const std::size_t number = byName.numberOf(name);
+        if (number == teams.size())
+            teams.push_back(Team{std::string(name)});
+        Team& team = teams[number];
 
         std::int64_t pins = readIntOr(row[3], 0);
         if (options.handicap)
@@ -78,19 +137,18 @@ void computeDantai(const TextTable& sheet, int gameCount, const Options& options
 
     table.beginReset();
     table.setSize(kCols, static_cast<int>(teams.size()) + 1);
-    auto& rows = table.rows();
     for (std::size_t i = 0; i < teams.size(); ++i) {
         const Team& t = teams[i];
-        Row& row = rows[i + 1];
-        row[0].clear();
-        row[1] = t.name;
-        row[6] = generalNumberText(200000 - std::trunc(100 * t.average));
+        const int r = static_cast<int>(i) + 1;
+        table.setCell(0, r, {});
+        table.setCell(1, r, t.name);
+        table.setCell(6, r, generalNumberText(200000 - std::trunc(100 * t.average)));
         const Extended perGame = std::trunc(t.average / G * 10 + 0.5L) * tenth;
         const Extended average = std::trunc(t.average * 10 + 0.5L) * tenth;
-        row[2] = generalNumberText(t.pins);
-        row[3] = generalNumberText(t.members);
-        row[4] = generalNumberText(average);
-        row[5] = generalNumberText(perGame);
+        table.setCell(2, r, generalNumberText(t.pins));
+        table.setCell(3, r, generalNumberText(t.members));
+        table.setCell(4, r, generalNumberText(average));
+        table.setCell(5, r, generalNumberText(perGame));
     }
     if (table.rowCount() > 1 && table.fixedRows() != 1)
         table.setFixedRows(1);
@@ -107,23 +165,22 @@ void dantaiSeiseki(SheetState& state, TextTable& table)
 void runDantaiActivation(TextTable& table)
 {
     const int a = table.charWidth();
-    for (int c = 0; c < table.colCount(); ++c)
-        FitColWidth(table, c);
+    FitColWidths(table);
     table.setColWidth(1, table.colWidth(1) + a);
-    SortRows(table, kValueCol);
+    const std::vector<std::int64_t> sortedKeys = SortRowsByKey(table, kValueCol);
 
     const int N = table.rowCount() - 1;
-    auto& rows = table.rows();
+    const bool keysSorted = table.fixedRows() == 1 && sortedKeys.size() == static_cast<std::size_t>(N);
     std::vector<std::int64_t> value(static_cast<std::size_t>(N) + 2);
     for (int i = 1; i <= N; ++i)
-        value[static_cast<std::size_t>(i)] =
-            readInt64(rows[static_cast<std::size_t>(i)][kValueCol]).value_or(0);
+        value[static_cast<std::size_t>(i)] = keysSorted ? sortedKeys[static_cast<std::size_t>(i) - 1]
+                                                        : readInt64(table.cell(kValueCol, i)).value_or(0);
     int rank = 0;
     for (int i = 1; i <= N; ++i) {
         const auto u = static_cast<std::size_t>(i);
         rank = i == 1 || value[u] != value[u - 1] ? i : rank;
         const bool tied = (i < N && value[u] == value[u + 1]) || rank != i;
-        rows[u][0] = std::to_string(rank) + (tied ? '?' : ' ');
+        table.setCell(0, i, std::to_string(rank) + (tied ? '?' : ' '));
     }
     table.beginReset();
     table.endReset();
@@ -143,7 +200,8 @@ CellLook dantaiCellLook(const TextTable& table, int col, int row, const NumberSe
 {
     CellLook look;
     if (col == 1) {
-        look.text = ' ' + table.cell(col, row);
+        look.text = ' ';
+        look.text += table.cell(col, row);
         return look;
     }
     look.text = rightAlign(dantaiCellText(table, col, row, seps),
@@ -153,12 +211,12 @@ CellLook dantaiCellLook(const TextTable& table, int col, int row, const NumberSe
 
 std::string dantaiCellText(const TextTable& table, int col, int row, const NumberSeparators& seps)
 {
-    const std::string& text = table.cell(col, row);
+    const std::string_view text = table.cell(col, row);
     if (col == 2 || col == 4 || col == 5) {
         if (auto formatted = formatDecimal(text, col == 2 ? 0 : 1, seps))
             return *std::move(formatted);
     }
-    return text;
+    return std::string(text);
 }
 
 } // namespace sp

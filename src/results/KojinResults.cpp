@@ -7,6 +7,7 @@
 #include "sheet/TableUtils.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -33,17 +34,23 @@ int handicapColumn(int gameCount)
     return isLayoutB(gameCount) ? 13 : gameCount + 5;
 }
 
-std::string numberText(std::int64_t v)
-{
-    return std::to_string(v);
-}
+// A number's decimal text, without a heap allocation.
+struct NumberText {
+    explicit NumberText(std::int64_t v)
+        : size(static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits))
+    {
+    }
+    operator std::string_view() const { return {digits, size}; }
+    char digits[24];
+    std::size_t size;
+};
 
-std::int64_t gameValue(const std::string& text)
+std::int64_t gameValue(std::string_view text)
 {
     return readIntOr(text, 0);
 }
 
-std::int64_t cellValue(const std::string& text)
+std::int64_t cellValue(std::string_view text)
 {
     return readInt64(text).value_or(0);
 }
@@ -112,32 +119,27 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
     static const std::string hSecond = sjis("後半計");
 
     table.beginReset();
-    table.setSize(cols, rows);
-    auto& out = table.rows();
-    for (Row& r : out)
-        std::fill(r.begin(), r.end(), std::string());
+    table.resetCells(cols, rows);
 
-    Row& head = out[0];
-    head[0] = hRank;
-    head[1] = sheet.cell(0, 0);
-    head[2] = hAffil;
-    head[3] = sheet.cell(2, 0);
+    table.setCell(0, 0, hRank);
+    table.setCell(1, 0, sheet.cell(0, 0));
+    table.setCell(2, 0, hAffil);
+    table.setCell(3, 0, sheet.cell(2, 0));
     for (int g = 0; g < G; ++g)
-        head[static_cast<std::size_t>(gameColumn(G, g))] = sheet.cell(4 + g, 0);
-    head[static_cast<std::size_t>(scratchCol)] = hScratch;
-    head[static_cast<std::size_t>(hcap)] = sheet.cell(3, 0);
-    head[static_cast<std::size_t>(totalCol)] = layoutB ? hTotalB : hTotalA;
+        table.setCell(gameColumn(G, g), 0, sheet.cell(4 + g, 0));
+    table.setCell(scratchCol, 0, hScratch);
+    table.setCell(hcap, 0, sheet.cell(3, 0));
+    table.setCell(totalCol, 0, layoutB ? hTotalB : hTotalA);
     if (layoutB) {
-        head[7] = hFirst;
-        head[11] = hSecond;
+        table.setCell(7, 0, hFirst);
+        table.setCell(11, 0, hSecond);
     }
-    head[static_cast<std::size_t>(work)] = hWork;
+    table.setCell(work, 0, hWork);
 
     for (int r = 1; r < rows; ++r) {
-        Row& row = out[static_cast<std::size_t>(r)];
-        row[1] = sheet.cell(0, r);
-        row[2] = sheet.cell(1, r);
-        row[3] = sheet.cell(2, r);
+        table.setCell(1, r, sheet.cell(0, r));
+        table.setCell(2, r, sheet.cell(1, r));
+        table.setCell(3, r, sheet.cell(2, r));
 
         std::int64_t H = readIntOr(sheet.cell(3, r), 0);
         if (options.handicap)
@@ -145,14 +147,14 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
         if (options.HDmushi_option)
             H = 0;
         if (H != 0)
-            row[static_cast<std::size_t>(hcap)] = numberText(H);
+            table.setCell(hcap, r, NumberText(H));
 
         std::int64_t half[2] = {0, 0};
         std::int64_t high = 0;
         std::int64_t low = 999;
         for (int g = 0; g < G; ++g) {
-            const std::string& text = sheet.cell(4 + g, r);
-            row[static_cast<std::size_t>(gameColumn(G, g))] = text;
+            const std::string_view text = sheet.cell(4 + g, r);
+            table.setCell(gameColumn(G, g), r, text);
             const auto v = readInt(text);
             const std::int64_t asZero = v.value_or(0);
             half[layoutB && g >= 3 ? 1 : 0] += asZero;
@@ -161,13 +163,13 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
         }
         const std::int64_t S = half[0] + half[1];
         if (layoutB) {
-            row[7] = numberText(half[0]);
-            row[11] = numberText(half[1]);
+            table.setCell(7, r, NumberText(half[0]));
+            table.setCell(11, r, NumberText(half[1]));
         }
-        row[static_cast<std::size_t>(scratchCol)] = numberText(S);
-        row[static_cast<std::size_t>(totalCol)] = numberText(S + H);
+        table.setCell(scratchCol, r, NumberText(S));
+        table.setCell(totalCol, r, NumberText(S + H));
         const std::int64_t key = (1800 - S - H) * 1000000 + H * 1000 + (high - low);
-        row[static_cast<std::size_t>(work)] = numberText(key);
+        table.setCell(work, r, NumberText(key));
     }
     if (rows > 1 && table.fixedRows() != 1)
         table.setFixedRows(1);
@@ -190,19 +192,19 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
 
     const int a = table.charWidth();
     const int cols = table.colCount();
-    for (int c = 0; c < cols; ++c)
-        FitColWidth(table, c);
+    FitColWidths(table);
     table.setColWidth(2, table.colWidth(2) + a);
     table.setColWidth(3, table.colWidth(3) + a);
 
     const int work = cols - 1;
-    SortRows(table, work);
+    const std::vector<std::int64_t> sortedKeys = SortRowsByKey(table, work);
 
     // Ranks over rows 1..N; index 0 is unused so that i is the row number. One pass reads
     // each row's key and, for a ranked row, its best game and best half plus handicap.
     const int N = table.rowCount() - 1;
+    // The keys of rows 1..N as the sort read them, when it sorted exactly those rows.
+    const bool keysSorted = table.fixedRows() == 1 && sortedKeys.size() == static_cast<std::size_t>(N);
     const bool layoutB = isLayoutB(G);
-    auto& rows = table.rows();
     const auto size = static_cast<std::size_t>(N) + 2;
     std::vector<std::int64_t> key(size);
     std::vector<int> rank(size);
@@ -211,8 +213,8 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
     std::vector<std::int64_t> bestSeries(size);
     for (int i = 1; i <= N; ++i) {
         const auto u = static_cast<std::size_t>(i);
-        const Row& r = rows[u];
-        key[u] = cellValue(r[static_cast<std::size_t>(work)]);
+        const RowView r = table.row(i);
+        key[u] = keysSorted ? sortedKeys[u - 1] : cellValue(r[static_cast<std::size_t>(work)]);
         ranked[u] = r[2] != nonRankedMark();
         if (!ranked[u])
             continue;
@@ -258,7 +260,7 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
             text = digits + mark;
         }
         longestRank = std::max(longestRank, text.size());
-        rows[u][0] = std::move(text);
+        table.setCell(0, i, text);
     }
     table.beginReset();
     table.endReset();
@@ -299,9 +301,10 @@ CellLook kojinCellLook(const TextTable& table, int col, int row, const KojinMark
                        const NumberSeparators& seps)
 {
     CellLook look;
-    const std::string& text = table.cell(col, row);
+    const std::string_view text = table.cell(col, row);
     if (col == 0 || col == 2 || col == 3) {
-        look.text = ' ' + text;
+        look.text = ' ';
+        look.text += text;
         return look;
     }
     const int G = marks.gameCount;
@@ -335,20 +338,20 @@ CellLook kojinCellLook(const TextTable& table, int col, int row, const KojinMark
 
 std::string kojinCellText(const TextTable& table, int col, int row, const NumberSeparators& seps)
 {
-    const std::string& text = table.cell(col, row);
+    const std::string_view text = table.cell(col, row);
     if (col == 0 || col == 2 || col == 3)
-        return text;
+        return std::string(text);
     return kojinNumberText(shownGameCount(table), col, text, seps);
 }
 
-std::string kojinNumberText(int gameCount, int col, const std::string& text, const NumberSeparators& seps)
+std::string kojinNumberText(int gameCount, int col, std::string_view text, const NumberSeparators& seps)
 {
     std::optional<std::int64_t> number;
     if (!isCopiedColumn(gameCount, col))
         number = readInt64(text);
     else if (const auto cellNumber = readInt(text))
         number = *cellNumber;
-    return number ? formatGrouped(*number, seps) : text;
+    return number ? formatGrouped(*number, seps) : std::string(text);
 }
 
 } // namespace sp

@@ -49,7 +49,7 @@ bool kojinFormActivate(SheetState& state, TextTable& table, KojinMarks& marks);
 // the right alignment: "#,##0" when it reads as an integer, else unchanged. The lane number
 // and the games, copied from the sheet, take the cell number reading (32 bits); the
 // computed totals and handicap read in 64 bits.
-std::string kojinNumberText(int gameCount, int col, const std::string& text,
+std::string kojinNumberText(int gameCount, int col, std::string_view text,
                             const NumberSeparators& seps = {});
 
 // The drawing of a competitor row's cell (row 1 on) after the activation run.

@@ -1,5 +1,6 @@
 #include "results/NumberText.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,28 @@ std::string generalNumberText(long double value)
         return value == 0 ? "0" : "NAN";
     if (std::isinf(value))
         return value < 0 ? "-INF" : "INF";
+    if (std::fabs(value) < 1e13L) {
+        // Integers, and tenths made as k * 0.1 (the averages): fifteen significant digits
+        // round these back to k / 10 exactly, so their digits come without the formatting.
+        char buf[32];
+        if (value == std::trunc(value)) {
+            const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value)).ptr;
+            return std::string(buf, end);
+        }
+        const long long k = std::llround(value * 10);
+        if (static_cast<long double>(k) * 0.1L == value) {
+            const long long whole = (k < 0 ? -k : k) / 10;
+            char* p = buf;
+            if (k < 0)
+                *p++ = '-';
+            p = std::to_chars(p, buf + sizeof buf, whole).ptr;
+            if (k % 10 != 0) {
+                *p++ = '.';
+                *p++ = static_cast<char>('0' + (k < 0 ? -k : k) % 10);
+            }
+            return std::string(buf, p);
+        }
+    }
     // 15 significant digits, correctly rounded from the extended value.
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14Le", value);

@@ -103,7 +103,7 @@ CellLook ResultGrid::look(int col, int row) const
 {
     if (m_look)
         return m_look(col, row);
-    return {m_table.cell(col, row)};
+    return {std::string(m_table.cell(col, row))};
 }
 
 void ResultGrid::followTable()

@@ -84,11 +84,14 @@ std::string rightAligned(std::string_view text, int n)
 
 CellDrawing sheetCellDrawing(const TextTable& t, int col, int row)
 {
-    const std::string& text = t.cell(col, row);
+    const std::string_view text = t.cell(col, row);
     if (row < 1)
-        return {text, false};
-    if (col == 1 || col == 2)
-        return {" " + text, false};
+        return {std::string(text), false};
+    if (col == 1 || col == 2) {
+        std::string shown = " ";
+        shown += text;
+        return {std::move(shown), false};
+    }
     const bool red = col >= 4 && readIntOr(text, 0) > 199;
     const int n = t.colWidth(col) / t.charWidth() - 1;
     return {rightAligned(text, n), red};

@@ -22,6 +22,19 @@ int hexDigit(char c)
 // Parses into [min, max]; the magnitude is accumulated unsigned to catch overflow exactly.
 std::optional<std::int64_t> parse(std::string_view text, std::int64_t min, std::int64_t max)
 {
+    // Up to eighteen plain digits, most cells: no overflow before the range check.
+    if (!text.empty() && text.size() <= 18) {
+        std::int64_t value = 0;
+        std::size_t k = 0;
+        for (; k < text.size(); ++k) {
+            const auto d = static_cast<unsigned>(static_cast<unsigned char>(text[k]) - '0');
+            if (d > 9)
+                break;
+            value = value * 10 + d;
+        }
+        if (k == text.size())
+            return value <= max ? std::optional<std::int64_t>(value) : std::nullopt;
+    }
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')
         ++i;
@@ -38,10 +51,12 @@ std::optional<std::int64_t> parse(std::string_view text, std::int64_t min, std::
     }
     if (i == text.size())
         return std::nullopt;
-    const std::uint64_t limit = negative ? static_cast<std::uint64_t>(-(min + 1)) + 1 : static_cast<std::uint64_t>(max);
+    const std::uint64_t limit =
+        negative ? static_cast<std::uint64_t>(-(min + 1)) + 1 : static_cast<std::uint64_t>(max);
     std::uint64_t value = 0;
     for (; i < text.size(); ++i) {
-        const int d = base == 16 ? hexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+        const int d =
+            base == 16 ? hexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
         if (d < 0)
             return std::nullopt;
         // Checked before multiplying: 64-bit limits would otherwise wrap and pass.
@@ -56,9 +71,10 @@ std::optional<std::int64_t> parse(std::string_view text, std::int64_t min, std::
 
 } // namespace
 
-std::optional<std::int32_t> readInt(std::string_view text)
+std::optional<std::int32_t> readIntAnyForm(std::string_view text)
 {
-    const auto v = parse(text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+    const auto v =
+        parse(text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
     if (!v)
         return std::nullopt;
     return static_cast<std::int32_t>(*v);

@@ -27,10 +27,9 @@ void clearCurrentCol(TextTable& sheet)
 void clearAllCells(TextTable& sheet)
 {
     sheet.beginReset();
-    auto& rows = sheet.rows();
-    for (std::size_t r = static_cast<std::size_t>(sheet.fixedRows()); r < rows.size(); ++r)
-        for (std::size_t c = static_cast<std::size_t>(sheet.fixedCols()); c < rows[r].size(); ++c)
-            rows[r][c].clear();
+    for (int r = sheet.fixedRows(); r < sheet.rowCount(); ++r)
+        for (int c = sheet.fixedCols(); c < sheet.colCount(); ++c)
+            sheet.setCell(c, r, {});
     sheet.endReset();
 }
 

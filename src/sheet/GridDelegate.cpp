@@ -130,7 +130,7 @@ void GridDelegate::editorTextEdited(QWidget* editor)
     const QString text = edit->text();
     const QModelIndex index = m_grid.currentIndex();
     const TextTableModel& model = m_grid.tableModel();
-    const std::string& cell = model.table().cell(index.column(), model.tableRow(index.row()));
+    const std::string_view cell = model.table().cell(index.column(), model.tableRow(index.row()));
     QString refusal;
     const QString bad = firstUnmappableEdit(cell, text);
     if (!bad.isEmpty())

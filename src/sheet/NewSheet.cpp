@@ -23,9 +23,7 @@ void clearToSingleCell(TextTable& sheet)
     sheet.setFixedRows(0);
     sheet.setFixedCols(0);
     sheet.beginReset();
-    for (Row& r : sheet.rows())
-        for (std::string& text : r)
-            text.clear();
+    sheet.clearCells();
     sheet.setSize(1, 1);
     sheet.endReset();
 }
@@ -36,8 +34,7 @@ void buildNewSheet(TextTable& sheet, int g)
     const Row headings = newSheetHeadings(g);
     for (int c = 0; c < static_cast<int>(headings.size()); ++c)
         sheet.setCell(c, 0, headings[static_cast<std::size_t>(c)]);
-    for (int c = 0; c < sheet.colCount(); ++c)
-        FitColWidth(sheet, c);
+    FitColWidths(sheet);
     sheet.setCurrent(0, 1);
     sheet.setFixedRows(1);
 }

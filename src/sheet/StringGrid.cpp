@@ -163,7 +163,7 @@ CellDrawing StringGrid::drawing(int col, int row) const
 {
     if (m_drawCell)
         return m_drawCell(col, row);
-    return {m_table.cell(col, row), false};
+    return {std::string(m_table.cell(col, row)), false};
 }
 
 QLineEdit* StringGrid::cellEditor() const

@@ -4,28 +4,41 @@
 #include "sheet/Cp932.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <utility>
 
 namespace sp {
 
+namespace {
+
+int fittedWidth(const TextTable& table, std::size_t widest)
+{
+    const auto a = static_cast<std::int64_t>(table.charWidth());
+    const auto n = static_cast<std::int64_t>(std::min<std::size_t>(widest, INT_MAX));
+    return static_cast<int>(std::min<std::int64_t>(a * n + a, INT_MAX));
+}
+
+} // namespace
+
 void FitColWidth(TextTable& table, int c)
 {
-    std::size_t widest = 0;
-    for (const Row& r : table.rows())
-        widest = std::max(widest, r[static_cast<std::size_t>(c)].size());
-    table.setColWidth(c, table.textWidth(std::string(widest, 'A')) + table.charWidth());
+    table.setColWidth(c, fittedWidth(table, table.widestText(c)));
+}
+
+void FitColWidths(TextTable& table)
+{
+    const std::vector<std::size_t> widest = table.widestTexts();
+    for (std::size_t c = 0; c < widest.size(); ++c)
+        table.setColWidth(static_cast<int>(c), fittedWidth(table, widest[c]));
 }
 
 bool InsRows(TextTable& table, int p, int n)
 {
     if (p < 0 || n < 1)
         return false;
-    auto& rows = table.rows();
-    const auto at = static_cast<std::size_t>(std::min(p, table.rowCount()));
     table.beginReset();
-    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::size_t>(n),
-                Row(static_cast<std::size_t>(table.colCount())));
+    table.insertRowsAt(std::min(p, table.rowCount()), n);
     table.endReset();
     return true;
 }
@@ -41,16 +54,14 @@ bool DelRows(TextTable& table, int f, int l)
     l = std::min(l, rowCount - 1);
     f = std::max(f, fixed);
     int d = l - f + 1;
-    auto& rows = table.rows();
     table.beginReset();
     if (rowCount == fixed + 1 || rowCount - d <= fixed) {
-        for (std::string& text : rows[static_cast<std::size_t>(fixed)])
-            text.clear();
+        table.clearRow(fixed);
         --d;
         if (d > 0)
-            rows.erase(rows.end() - d, rows.end());
+            table.eraseRows(rowCount - d, rowCount - 1);
     } else if (d > 0) {
-        rows.erase(rows.begin() + f, rows.begin() + l + 1);
+        table.eraseRows(f, l);
     }
     table.endReset();
     table.setCurrent(table.currentCol(), table.currentRow());
@@ -70,16 +81,15 @@ void DelCols(TextTable& table, int f, int l)
     int d = l - f + 1;
     table.beginReset();
     if (colCount == fixed + 1 || colCount - d <= fixed) {
-        for (Row& r : table.rows())
-            r[static_cast<std::size_t>(fixed)].clear();
+        table.clearCol(fixed);
         --d;
+        // The last columns go.
+        if (d > 0)
+            table.setColCount(colCount - d);
     } else if (d > 0) {
-        for (Row& r : table.rows())
-            r.erase(r.begin() + f, r.begin() + l + 1);
+        // Widths stay with their positions while the texts move left.
+        table.eraseCols(f, l);
     }
-    // Widths stay with their positions while the texts move left.
-    if (d > 0)
-        table.setColCount(colCount - d);
     table.endReset();
 }
 
@@ -119,25 +129,30 @@ void sortRange(std::vector<SortEntry>& a, int lo, int hi)
 
 void SortRows(TextTable& table, int k)
 {
+    SortRowsByKey(table, k);
+}
+
+std::vector<std::int64_t> SortRowsByKey(TextTable& table, int k)
+{
     const int fixed = table.fixedRows();
     const int n = table.rowCount() - fixed;
     if (n < 2)
-        return;
-    auto& rows = table.rows();
+        return n == 1 ? std::vector<std::int64_t>{readInt64(table.cell(k, fixed)).value_or(0)}
+                      : std::vector<std::int64_t>();
     std::vector<SortEntry> entries(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const Row& r = rows[static_cast<std::size_t>(fixed + i)];
-        const std::string& key = k >= 0 && k < table.colCount() ? r[static_cast<std::size_t>(k)] : std::string();
-        entries[static_cast<std::size_t>(i)] = {readInt64(key).value_or(0), fixed + i};
-    }
+    for (int i = 0; i < n; ++i)
+        entries[static_cast<std::size_t>(i)] = {readInt64(table.cell(k, fixed + i)).value_or(0), fixed + i};
     sortRange(entries, 0, n - 1);
-    std::vector<Row> sorted;
-    sorted.reserve(static_cast<std::size_t>(n));
-    for (const SortEntry& e : entries)
-        sorted.push_back(std::move(rows[static_cast<std::size_t>(e.index)]));
+    std::vector<int> order(static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = entries[i].index;
     table.beginReset();
-    std::move(sorted.begin(), sorted.end(), rows.begin() + fixed);
+    table.reorderRows(fixed, order);
     table.endReset();
+    std::vector<std::int64_t> keys(static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        keys[i] = entries[i].key;
+    return keys;
 }
 
 std::string TrimRightBlanks(std::string_view text)

@@ -2,6 +2,7 @@
 
 #include "sheet/TextTable.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,8 @@ namespace sp {
 
 // Sets column c to the width of its widest text (heading included) plus a.
 void FitColWidth(TextTable& table, int c);
+// FitColWidth on every column, left to right.
+void FitColWidths(TextTable& table);
 
 // Inserts n empty rows at row p. Returns false (and does nothing) when p < 0 or n < 1;
 // on true the caller rewrites the competitor count text.
@@ -24,6 +27,9 @@ void DelCols(TextTable& table, int f, int l);
 // Reorders the rows below the fixed rows by the integer value of column k, by the
 // program's own quicksort (tied rows come out in its order, not their earlier one).
 void SortRows(TextTable& table, int k);
+// SortRows giving the keys it sorted by (the integer values of column k, 0 for a text that is
+// none), for the rows below the fixed rows in their new order.
+std::vector<std::int64_t> SortRowsByKey(TextTable& table, int k);
 
 // The text without trailing ASCII and full-width blanks (and control bytes before them).
 std::string TrimRightBlanks(std::string_view text);

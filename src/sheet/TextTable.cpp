@@ -4,13 +4,74 @@
 #include "sheet/Failure.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
 
 namespace sp {
 namespace {
-const std::string kEmpty;
+
+// Abandoned cells and bytes are left alone below these amounts.
+constexpr std::size_t kMinDeadCells = 4096;
+constexpr std::size_t kMinDeadBytes = 32768;
+
+// Grows v's capacity by a quarter at a time: the index of a large sheet is large, so
+// doubling would leave too much unused.
+template <class V> void reserveFor(V& v, std::size_t need)
+{
+    if (need <= v.capacity())
+        return;
+    v.reserve(std::max(need, v.capacity() + v.capacity() / 4));
 }
 
-TextTable::TextTable() : m_rows(1, Row(1)), m_widths(1, kDefaultColWidth) {}
+} // namespace
+
+Row RowView::copy() const
+{
+    Row out;
+    out.reserve(m_size);
+    for (std::size_t c = 0; c < m_size; ++c)
+        out.emplace_back((*this)[c]);
+    return out;
+}
+
+void CellLines::reserve(std::size_t bytes, std::size_t cells, std::size_t lines)
+{
+    m_bytes.reserve(bytes);
+    m_cells.reserve(cells);
+    m_lineStarts.reserve(lines);
+}
+
+CellRef CellLines::storeLong(const char* p, std::size_t n)
+{
+    return m_bytes.append(std::string_view(p, n));
+}
+
+void CellLines::growCells()
+{
+    m_cells.reserve(m_cells.capacity() + m_cells.capacity() / 2 + 64);
+}
+
+std::size_t CellLines::widest() const
+{
+    std::size_t widest = 0;
+    for (std::size_t i = 0; i < m_lineStarts.size(); ++i)
+        widest = std::max(widest, lineSize(i));
+    return widest;
+}
+
+std::vector<Row> CellLines::rowsCopy() const
+{
+    std::vector<Row> out(m_lineStarts.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i].reserve(lineSize(i));
+        for (std::size_t c = 0; c < lineSize(i); ++c)
+            out[i].emplace_back(cell(i, c));
+    }
+    return out;
+}
+
+TextTable::TextTable() : m_cells(1), m_rowStarts(1, 0), m_widths(1, kDefaultColWidth) {}
 
 void TextTable::beginReset()
 {
@@ -24,27 +85,106 @@ void TextTable::endReset()
         m_listener->tableReset();
 }
 
+void TextTable::appendEmptyRows(std::size_t n)
+{
+    const auto cols = static_cast<std::size_t>(m_cols);
+    const std::size_t first = m_cells.size();
+    if (n > (0xFFFFFFFFu - first) / cols)
+        throw std::bad_alloc();
+    reserveFor(m_cells, first + n * cols);
+    reserveFor(m_rowStarts, m_rowStarts.size() + n);
+    m_cells.resize(first + n * cols);
+    for (std::size_t i = 0; i < n; ++i)
+        m_rowStarts.push_back(static_cast<std::uint32_t>(first + i * cols));
+}
+
+void TextTable::abandonCells(std::size_t firstCell, std::size_t count)
+{
+    m_deadCells += count;
+    for (std::size_t i = firstCell; i < firstCell + count; ++i)
+        m_deadBytes += m_cells[i].storedSize();
+}
+
+void TextTable::compactIfWasteful()
+{
+    const std::size_t liveCells = m_cells.size() - m_deadCells;
+    const std::size_t liveBytes = m_bytes.size() - m_deadBytes;
+    if ((m_deadCells > liveCells && m_deadCells >= kMinDeadCells) ||
+        (m_deadBytes > liveBytes && m_deadBytes >= kMinDeadBytes))
+        compact();
+}
+
+void TextTable::compact()
+{
+    const std::size_t rows = m_rowStarts.size();
+    const auto cols = static_cast<std::size_t>(m_cols);
+    std::vector<CellRef> cells(rows * cols);
+    CellBytes bytes;
+    bytes.reserve(m_bytes.size() - m_deadBytes);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const CellRef* from = m_cells.data() + m_rowStarts[r];
+        CellRef* to = cells.data() + r * cols;
+        for (std::size_t c = 0; c < cols; ++c)
+            to[c] = from[c].isStored() ? bytes.append(from[c].view(m_bytes.data())) : from[c];
+        m_rowStarts[r] = static_cast<std::uint32_t>(r * cols);
+    }
+    m_cells.swap(cells);
+    m_bytes.swap(bytes);
+    m_deadCells = 0;
+    m_deadBytes = 0;
+}
+
+void TextTable::rebuildIndex(int cols, int dropFirst, int dropCount)
+{
+    const std::size_t rows = m_rowStarts.size();
+    const auto newCols = static_cast<std::size_t>(cols);
+    if (rows > 0xFFFFFFFFu / newCols)
+        throw std::bad_alloc();
+    std::vector<CellRef> cells(rows * newCols);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const CellRef* from = m_cells.data() + m_rowStarts[r];
+        CellRef* to = cells.data() + r * newCols;
+        for (int c = 0; c < m_cols; ++c) {
+            const int kept = c < dropFirst ? c : c - dropCount;
+            if ((c >= dropFirst && c < dropFirst + dropCount) || kept >= cols)
+                m_deadBytes += from[c].storedSize();
+            else
+                to[kept] = from[c];
+        }
+        m_rowStarts[r] = static_cast<std::uint32_t>(r * newCols);
+    }
+    m_cells.swap(cells);
+    m_deadCells = 0;
+}
+
 void TextTable::resizeRows(int rows)
 {
     rows = std::max(rows, 1);
-    m_rows.resize(static_cast<std::size_t>(rows), Row(static_cast<std::size_t>(m_cols)));
+    const auto n = static_cast<std::size_t>(rows);
+    if (n > m_rowStarts.size()) {
+        appendEmptyRows(n - m_rowStarts.size());
+    } else if (n < m_rowStarts.size()) {
+        for (std::size_t r = n; r < m_rowStarts.size(); ++r)
+            abandonCells(m_rowStarts[r], static_cast<std::size_t>(m_cols));
+        m_rowStarts.resize(n);
+        compactIfWasteful();
+    }
     if (m_fixedRows >= rows)
         m_fixedRows = rows - 1;
 }
 
-void TextTable::resizeCols(int cols)
+void TextTable::resizeCols(int cols, int dropFirst, int dropCount)
 {
     cols = std::max(cols, 1);
-    if (cols != m_cols) {
-        for (Row& r : m_rows)
-            r.resize(static_cast<std::size_t>(cols));
+    if (cols != m_cols || dropCount > 0) {
+        rebuildIndex(cols, dropFirst, dropCount);
         m_cols = cols;
+        compactIfWasteful();
     }
     m_widths.resize(static_cast<std::size_t>(cols), kDefaultColWidth);
     if (m_fixedCols >= cols)
         m_fixedCols = cols - 1;
 }
-
 void TextTable::setRowCount(int rows)
 {
     if (std::max(rows, 1) == rowCount())
@@ -60,7 +200,7 @@ void TextTable::setColCount(int cols)
     if (std::max(cols, 1) == m_cols)
         return;
     beginReset();
-    resizeCols(cols);
+    resizeCols(cols, cols, 0);
     clampCurrent();
     endReset();
 }
@@ -68,7 +208,10 @@ void TextTable::setColCount(int cols)
 void TextTable::setSize(int cols, int rows)
 {
     beginReset();
-    resizeCols(cols);
+    // Fewer rows first, so that a change of columns copies no row that goes.
+    if (std::max(rows, 1) < rowCount())
+        resizeRows(rows);
+    resizeCols(cols, cols, 0);
     resizeRows(rows);
     clampCurrent();
     endReset();
@@ -102,18 +245,33 @@ void TextTable::setFixed(int rows, int cols)
     }
 }
 
-const std::string& TextTable::cell(int col, int row) const
+void TextTable::put(CellRef& slot, std::string_view text)
 {
-    if (col < 0 || row < 0 || col >= m_cols || row >= rowCount())
-        return kEmpty;
-    return m_rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+    const std::size_t old = slot.storedSize();
+    if (text.size() <= CellRef::kInlineMax) {
+        slot = CellRef::inlined(text.data(), text.size());
+        m_deadBytes += old;
+    } else if (text.size() <= old) {
+        // In place; the bytes may be the slot's own or another cell's.
+        char* to = m_bytes.mutableData() + slot.offset();
+        std::memmove(to, text.data(), text.size());
+        slot = CellRef::stored(slot.offset(), text.size());
+        m_deadBytes += old - text.size();
+    } else {
+        // Appending may move the store, which may hold the text.
+        const CellRef fresh =
+            m_bytes.holds(text.data()) ? m_bytes.append(std::string(text)) : m_bytes.append(text);
+        slot = fresh;
+        m_deadBytes += old;
+    }
 }
 
-void TextTable::setCell(int col, int row, std::string text)
+void TextTable::setCell(int col, int row, std::string_view text)
 {
     if (col < 0 || row < 0 || col >= m_cols || row >= rowCount())
         return;
-    m_rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = std::move(text);
+    put(at(col, row), text);
+    compactIfWasteful();
     if (m_listener && m_resetDepth == 0)
         m_listener->cellChanged(col, row);
 }
@@ -122,25 +280,28 @@ Row TextTable::rowCopy(int r) const
 {
     if (r < 0 || r >= rowCount())
         return Row(static_cast<std::size_t>(m_cols));
-    return m_rows[static_cast<std::size_t>(r)];
+    return row(r).copy();
 }
 
-void TextTable::setRow(int r, Row cells)
+void TextTable::setRow(int r, const Row& cells)
 {
     if (r < 0 || r >= rowCount())
         return;
-    cells.resize(static_cast<std::size_t>(m_cols));
     beginReset();
-    m_rows[static_cast<std::size_t>(r)] = std::move(cells);
+    for (int c = 0; c < m_cols; ++c)
+        put(at(c, r), static_cast<std::size_t>(c) < cells.size()
+                          ? std::string_view(cells[static_cast<std::size_t>(c)])
+                          : std::string_view());
+    compactIfWasteful();
     endReset();
 }
 
 Row TextTable::colCopy(int c) const
 {
     Row out;
-    out.reserve(m_rows.size());
-    for (const Row& r : m_rows)
-        out.push_back(c >= 0 && c < m_cols ? r[static_cast<std::size_t>(c)] : std::string());
+    out.reserve(m_rowStarts.size());
+    for (int r = 0; r < rowCount(); ++r)
+        out.emplace_back(cell(c, r));
     return out;
 }
 
@@ -149,9 +310,42 @@ void TextTable::setCol(int c, const Row& cells)
     if (c < 0 || c >= m_cols)
         return;
     beginReset();
-    for (std::size_t r = 0; r < m_rows.size(); ++r)
-        m_rows[r][static_cast<std::size_t>(c)] = r < cells.size() ? cells[r] : std::string();
+    for (std::size_t r = 0; r < m_rowStarts.size(); ++r)
+        put(at(c, static_cast<int>(r)), r < cells.size() ? std::string_view(cells[r]) : std::string_view());
+    compactIfWasteful();
     endReset();
+}
+
+std::vector<Row> TextTable::rowsCopy() const
+{
+    std::vector<Row> out;
+    out.reserve(m_rowStarts.size());
+    for (int r = 0; r < rowCount(); ++r)
+        out.push_back(row(r).copy());
+    return out;
+}
+
+std::vector<std::size_t> TextTable::widestTexts() const
+{
+    const auto cols = static_cast<std::size_t>(m_cols);
+    std::vector<std::size_t> widest(cols, 0);
+    for (const std::uint32_t start : m_rowStarts) {
+        const CellRef* cells = m_cells.data() + start;
+        for (std::size_t c = 0; c < cols; ++c)
+            widest[c] = std::max(widest[c], cells[c].size());
+    }
+    return widest;
+}
+
+std::size_t TextTable::widestText(int c) const
+{
+    if (c < 0 || c >= m_cols)
+        return 0;
+    std::size_t widest = 0;
+    const CellRef* cells = m_cells.data() + c;
+    for (const std::uint32_t start : m_rowStarts)
+        widest = std::max(widest, cells[start].size());
+    return widest;
 }
 
 int TextTable::colWidth(int col) const
@@ -196,12 +390,153 @@ void TextTable::moveRow(int from, int to)
     if (from < 0 || to < 0 || from >= n || to >= n || from == to)
         return;
     beginReset();
-    auto first = m_rows.begin();
+    auto first = m_rowStarts.begin();
     if (from < to)
         std::rotate(first + from, first + from + 1, first + to + 1);
     else
         std::rotate(first + to, first + from, first + from + 1);
     endReset();
+}
+
+void TextTable::insertRowsAt(int at, int n)
+{
+    const std::size_t before = m_rowStarts.size();
+    appendEmptyRows(static_cast<std::size_t>(n));
+    std::rotate(m_rowStarts.begin() + at, m_rowStarts.begin() + static_cast<std::ptrdiff_t>(before),
+                m_rowStarts.end());
+}
+
+void TextTable::eraseRows(int first, int last)
+{
+    for (int r = first; r <= last; ++r)
+        abandonCells(m_rowStarts[static_cast<std::size_t>(r)], static_cast<std::size_t>(m_cols));
+    m_rowStarts.erase(m_rowStarts.begin() + first, m_rowStarts.begin() + last + 1);
+    if (m_fixedRows >= rowCount())
+        m_fixedRows = rowCount() - 1;
+    compactIfWasteful();
+}
+
+void TextTable::eraseCols(int first, int last)
+{
+    resizeCols(m_cols - (last - first + 1), first, last - first + 1);
+    clampCurrent();
+}
+
+void TextTable::clearRow(int r)
+{
+    for (int c = 0; c < m_cols; ++c)
+        put(at(c, r), {});
+    compactIfWasteful();
+}
+
+void TextTable::clearCol(int c)
+{
+    for (int r = 0; r < rowCount(); ++r)
+        put(at(c, r), {});
+    compactIfWasteful();
+}
+
+void TextTable::clearCells()
+{
+    const std::size_t rows = m_rowStarts.size();
+    const auto cols = static_cast<std::size_t>(m_cols);
+    m_cells.assign(rows * cols, CellRef());
+    for (std::size_t r = 0; r < rows; ++r)
+        m_rowStarts[r] = static_cast<std::uint32_t>(r * cols);
+    m_bytes.clear();
+    m_deadCells = 0;
+    m_deadBytes = 0;
+}
+
+void TextTable::resetCells(int cols, int rows)
+{
+    beginReset();
+    m_cells.clear();
+    m_rowStarts.clear();
+    m_bytes.clear();
+    m_deadCells = 0;
+    m_deadBytes = 0;
+    m_cols = std::max(cols, 1);
+    appendEmptyRows(static_cast<std::size_t>(std::max(rows, 1)));
+    m_widths.resize(static_cast<std::size_t>(m_cols), kDefaultColWidth);
+    m_fixedCols = std::min(m_fixedCols, m_cols - 1);
+    m_fixedRows = std::min(m_fixedRows, rowCount() - 1);
+    clampCurrent();
+    endReset();
+}
+
+void TextTable::reorderRows(int from, const std::vector<int>& order)
+{
+    // The index is rebuilt in the new order, so that passes over the rows (the ranking after
+    // a sort reads every row) run through memory in order rather than at random. The texts
+    // in the store stay where they are.
+    const auto cols = static_cast<std::size_t>(m_cols);
+    const std::size_t rows = m_rowStarts.size();
+    std::vector<CellRef> cells(rows * cols);
+    const auto copyRow = [&](std::size_t to, std::size_t start) {
+        std::copy_n(m_cells.data() + start, cols, cells.data() + to * cols);
+    };
+    const auto first = static_cast<std::size_t>(from);
+    for (std::size_t r = 0; r < first; ++r)
+        copyRow(r, m_rowStarts[r]);
+    constexpr std::size_t kAhead = 12;
+    const std::size_t rowBytes = cols * sizeof(CellRef);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + kAhead < order.size()) {
+            const char* ahead = reinterpret_cast<const char*>(
+                m_cells.data() + m_rowStarts[static_cast<std::size_t>(order[i + kAhead])]);
+            for (std::size_t b = 0; b < rowBytes; b += 64)
+                prefetch(ahead + b);
+            prefetch(ahead + rowBytes - 1);
+        }
+        copyRow(first + i, m_rowStarts[static_cast<std::size_t>(order[i])]);
+    }
+    for (std::size_t r = first + order.size(); r < rows; ++r)
+        copyRow(r, m_rowStarts[r]);
+    for (std::size_t r = 0; r < rows; ++r)
+        m_rowStarts[r] = static_cast<std::uint32_t>(r * cols);
+    m_cells.swap(cells);
+    m_deadCells = 0;
+}
+
+void TextTable::adoptLines(CellLines&& lines)
+{
+    const std::size_t cols = std::max<std::size_t>(lines.widest(), 1);
+    const std::size_t rows = lines.lineCount();
+    if (cols > static_cast<std::size_t>(std::numeric_limits<int>::max()) || rows > 0xFFFFFFFFu / cols)
+        throw std::bad_alloc();
+    bool even = rows > 0;
+    for (std::size_t i = 0; i < rows && even; ++i)
+        even = lines.lineSize(i) == cols;
+    if (even) {
+        m_cells = std::move(lines.m_cells);
+        m_rowStarts = std::move(lines.m_lineStarts);
+    } else {
+        // Padded to the widest line; the long texts keep their places in the store.
+        std::vector<CellRef> cells(std::max<std::size_t>(rows, 1) * cols);
+        std::vector<std::uint32_t> starts(std::max<std::size_t>(rows, 1));
+        for (std::size_t i = 0; i < starts.size(); ++i)
+            starts[i] = static_cast<std::uint32_t>(i * cols);
+        for (std::size_t i = 0; i < rows; ++i)
+            std::copy_n(lines.m_cells.begin() + lines.m_lineStarts[i], lines.lineSize(i),
+                        cells.begin() + starts[i]);
+        m_cells = std::move(cells);
+        m_rowStarts = std::move(starts);
+    }
+    m_bytes.swap(lines.m_bytes);
+    m_deadCells = 0;
+    m_deadBytes = 0;
+    m_cols = static_cast<int>(cols);
+    m_widths.resize(cols, kDefaultColWidth);
+    m_fixedCols = std::min(m_fixedCols, m_cols - 1);
+    m_fixedRows = std::min(m_fixedRows, rowCount() - 1);
+    clampCurrent();
+}
+
+std::size_t TextTable::heldBytes() const
+{
+    return m_cells.capacity() * sizeof(CellRef) + m_rowStarts.capacity() * sizeof(std::uint32_t) +
+           m_bytes.capacity();
 }
 
 } // namespace sp

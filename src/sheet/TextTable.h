@@ -1,17 +1,61 @@
 #pragma once
 
+#include "sheet/CellStore.h"
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sp {
 
+// A row's texts as values, for copying whole rows in and out.
 using Row = std::vector<std::string>;
+
+// The cells of one row of a TextTable, valid until the table next changes.
+class RowView {
+  public:
+    RowView(const CellRef* cells, std::size_t size, const char* bytes)
+        : m_cells(cells), m_size(size), m_bytes(bytes)
+    {
+    }
+
+    std::size_t size() const { return m_size; }
+    std::string_view operator[](std::size_t c) const { return m_cells[c].view(m_bytes); }
+    // The stored form of cell c, for code that handles short texts in place.
+    const CellRef& ref(std::size_t c) const { return m_cells[c]; }
+
+    class iterator {
+      public:
+        iterator(const RowView* row, std::size_t c) : m_row(row), m_c(c) {}
+        std::string_view operator*() const { return (*m_row)[m_c]; }
+        iterator& operator++()
+        {
+            ++m_c;
+            return *this;
+        }
+        bool operator!=(const iterator& o) const { return m_c != o.m_c; }
+        bool operator==(const iterator& o) const { return m_c == o.m_c; }
+
+      private:
+        const RowView* m_row;
+        std::size_t m_c;
+    };
+    iterator begin() const { return {this, 0}; }
+    iterator end() const { return {this, m_size}; }
+
+    Row copy() const;
+
+  private:
+    const CellRef* m_cells;
+    std::size_t m_size;
+    const char* m_bytes;
+};
 
 // Notified after every change of a TextTable, so a view can follow it. The "about" calls
 // come before a structural change, the others after.
 class TableListener {
-public:
+  public:
     virtual ~TableListener() = default;
     virtual void tableAboutToReset() {}
     virtual void tableReset() {}
@@ -24,14 +68,19 @@ public:
 // The table of text cells behind every grid: R rows by C columns of code page 932 texts,
 // addressed (column, row) from 0, FR fixed rows and FC fixed columns, a width per column
 // and a current cell. Texts are measured in a fixed-pitch unit a: every byte is a wide.
+//
+// Storage: one eight-byte CellRef per cell (short texts in place, long ones in one byte
+// store), each row a run of C cells in the cell index, found through a row table. Moving,
+// inserting and deleting rows touches the row table only; a changed long text is appended
+// to the store. Abandoned cells and bytes are compacted away once they outweigh the live ones.
 class TextTable {
-public:
+  public:
     static constexpr int kDefaultColWidth = 85;
     static constexpr int kDefaultCharWidth = 8;
 
     TextTable();
 
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    int rowCount() const { return static_cast<int>(m_rowStarts.size()); }
     int colCount() const { return m_cols; }
     // Counts below 1 give 1. Cells outside the new bounds are discarded, new cells are empty;
     // the fixed counts drop to one less than the new count where needed.
@@ -46,15 +95,32 @@ public:
     void setFixedRows(int count);
     void setFixedCols(int count);
 
-    // Outside the bounds a read gives the empty text and a write does nothing.
-    const std::string& cell(int col, int row) const;
-    void setCell(int col, int row, std::string text);
+    // Outside the bounds a read gives the empty text and a write does nothing. A text read
+    // stays valid until the table next changes; it may be written back into the table.
+    std::string_view cell(int col, int row) const
+    {
+        if (col < 0 || row < 0 || col >= m_cols || row >= rowCount())
+            return {};
+        return at(col, row).view(m_bytes.data());
+    }
+    void setCell(int col, int row, std::string_view text);
 
-    const Row& row(int r) const { return m_rows[static_cast<std::size_t>(r)]; }
+    // Row r (0 <= r < rowCount()), valid until the table next changes.
+    RowView row(int r) const
+    {
+        return {m_cells.data() + m_rowStarts[static_cast<std::size_t>(r)], static_cast<std::size_t>(m_cols),
+                m_bytes.data()};
+    }
     Row rowCopy(int r) const;
-    void setRow(int r, Row cells);
+    void setRow(int r, const Row& cells);
     Row colCopy(int c) const;
     void setCol(int c, const Row& cells);
+    // Every row's texts as values.
+    std::vector<Row> rowsCopy() const;
+    // The length in bytes of column c's longest text (0 outside the bounds).
+    std::size_t widestText(int c) const;
+    // The same for every column, in one pass over the rows.
+    std::vector<std::size_t> widestTexts() const;
 
     int colWidth(int col) const;
     void setColWidth(int col, int width);
@@ -68,25 +134,77 @@ public:
     // Clamped into the non-fixed cells.
     void setCurrent(int col, int row);
 
-    // Bulk row access for the table utilities; call notifyReset() after changing it.
-    std::vector<Row>& rows() { return m_rows; }
-    const std::vector<Row>& rows() const { return m_rows; }
+    // Structural changes for the table utilities, without clamping the current cell or
+    // telling the listener; call them between beginReset() and endReset().
     void beginReset();
     void endReset();
+    // n empty rows before row at (0 <= at <= rowCount()).
+    void insertRowsAt(int at, int n);
+    // Rows first to last (0 <= first <= last < rowCount(), leaving at least one row).
+    void eraseRows(int first, int last);
+    // Columns first to last (0 <= first <= last < colCount(), leaving at least one column);
+    // the widths stay with their positions and the last ones go.
+    void eraseCols(int first, int last);
+    // Every cell of row r (column c) empty.
+    void clearRow(int r);
+    void clearCol(int c);
+    // Every cell empty.
+    void clearCells();
+    // setSize(cols, rows) and clearCells() in one, without copying the old texts.
+    void resetCells(int cols, int rows);
+    // Rows from, from + 1, ... become the rows order[0], order[1], ... were (a permutation of
+    // the rows from on).
+    void reorderRows(int from, const std::vector<int>& order);
+    // Replaces the cells by lines as wide as the widest (at least one column), padded with
+    // empty cells; no line gives one empty row. Nothing else changes but what the new size
+    // clamps.
+    void adoptLines(CellLines&& lines);
 
     // Moves row from to position to (the grid's row dragging).
     void moveRow(int from, int to);
 
+    // Bytes held for the cells: index, row table and store (capacities).
+    std::size_t heldBytes() const;
+    // Bytes in the store of long texts, abandoned ones included.
+    std::size_t storeBytes() const { return m_bytes.size(); }
+    // The store's start and the end of its allocation: bytes between may be read (those past
+    // storeBytes() have no meaning).
+    const char* storeData() const { return m_bytes.data(); }
+    const char* storeLimit() const { return m_bytes.data() + m_bytes.capacity(); }
+
     void setListener(TableListener* listener) { m_listener = listener; }
 
-private:
+  private:
     void clampCurrent();
     // Sets both fixed counts and makes the first free cell current.
     void setFixed(int rows, int cols);
     void resizeRows(int rows);
-    void resizeCols(int cols);
+    // Keeps old columns 0 to dropFirst - 1, then those after the dropCount columns there.
+    void resizeCols(int cols, int dropFirst, int dropCount);
+    void put(CellRef& slot, std::string_view text);
+    const CellRef& at(int col, int row) const
+    {
+        return m_cells[m_rowStarts[static_cast<std::size_t>(row)] + static_cast<std::size_t>(col)];
+    }
+    CellRef& at(int col, int row)
+    {
+        return m_cells[m_rowStarts[static_cast<std::size_t>(row)] + static_cast<std::size_t>(col)];
+    }
+    void appendEmptyRows(std::size_t n);
+    void abandonCells(std::size_t firstCell, std::size_t count);
+    void compactIfWasteful();
+    // Rebuilds index and store row by row, without abandoned entries.
+    void compact();
+    // Rebuilds the index row by row with cols columns: old columns before dropFirst, then
+    // those after the dropCount columns there; the store stays.
+    void rebuildIndex(int cols, int dropFirst, int dropCount);
 
-    std::vector<Row> m_rows;
+    // m_cells[m_rowStarts[r] + c] is cell (c, r); entries no row reaches are dead.
+    std::vector<CellRef> m_cells;
+    std::vector<std::uint32_t> m_rowStarts;
+    CellBytes m_bytes;
+    std::size_t m_deadCells = 0;
+    std::size_t m_deadBytes = 0;
     int m_cols = 1;
     int m_fixedRows = 0;
     int m_fixedCols = 0;

@@ -96,9 +96,9 @@ struct Snapshot {
 
 Snapshot snapshot(const SheetState& s)
 {
-    Snapshot snap{s.sheet.rows(), s.sheet.colCount(),   s.sheet.fixedRows(),  s.sheet.fixedCols(),
-                  s.GameCount,    s.sheet.currentCol(), s.sheet.currentRow(), {},
-                  s.Modified,     s.CurrentFileName};
+    Snapshot snap{s.sheet.rowsCopy(), s.sheet.colCount(),   s.sheet.fixedRows(),  s.sheet.fixedCols(),
+                  s.GameCount,        s.sheet.currentCol(), s.sheet.currentRow(), {},
+                  s.Modified,         s.CurrentFileName};
     for (int c = 0; c < s.sheet.colCount(); ++c)
         snap.widths.push_back(s.sheet.colWidth(c));
     return snap;
@@ -115,7 +115,7 @@ SheetState savedAndReadBack(SheetState& s, const TempDir& dir, std::vector<Row>&
     FakeWindow w2;
     w2.openPath = w.savePath;
     readScoreFile(back, w2);
-    expected = s.sheet.rows();
+    expected = s.sheet.rowsCopy();
     const std::string headings[] = {sjis(" 所　属"), sjis(" 　氏　名")};
     for (std::size_t c = 1; c < std::min<std::size_t>(expected[0].size(), 3); ++c)
         expected[0][c] = headings[c - 1];
@@ -150,7 +150,7 @@ TEST(ReadCommand, ReplacesTheSheetStepByStep)
         {"1", sjis("北町クラブ"), sjis("佐藤　花子"), "", "", "", ""},
         {"2", "A B", "x\"y", "5", "150", "160", "170"},
     };
-    EXPECT_EQ(s.sheet.rows(), expected);
+    EXPECT_EQ(s.sheet.rowsCopy(), expected);
     EXPECT_EQ(s.sheet.fixedRows(), 1);
     EXPECT_EQ(s.sheet.fixedCols(), 0);
     EXPECT_EQ(s.sheet.currentCol(), 0);
@@ -333,11 +333,11 @@ TEST(SaveCommands, WriteTheSheetAndReadItBack)
     FakeWindow w3;
     w3.openPath = *w.savePath;
     readScoreFile(back, w3);
-    Row heading = s.sheet.row(0);
+    Row heading = s.sheet.rowCopy(0);
     heading[1] = sjis(" 所　属");
     heading[2] = sjis(" 　氏　名");
-    EXPECT_EQ(back.sheet.row(0), heading);
-    EXPECT_EQ(back.sheet.row(1), s.sheet.row(1));
+    EXPECT_EQ(back.sheet.rowCopy(0), heading);
+    EXPECT_EQ(back.sheet.rowCopy(1), s.sheet.rowCopy(1));
     EXPECT_EQ(back.GameCount, 2);
 }
 
@@ -431,7 +431,7 @@ TEST(SaveCommands, SheetsOfNewAndTheEditingCommandsReadBackTheSame)
         }
         std::vector<Row> expected;
         const SheetState back = savedAndReadBack(s, dir, expected);
-        ASSERT_EQ(back.sheet.rows(), expected) << "round " << round;
+        ASSERT_EQ(back.sheet.rowsCopy(), expected) << "round " << round;
         EXPECT_EQ(back.GameCount, g);
     }
 }
@@ -477,7 +477,7 @@ TEST(SaveCommands, RandomSheetsOfAnyBytesReadBackByteForByte)
                 s.sheet.setCell(cols - 1, 0, std::string(1, randomByte(rng)));
             std::vector<Row> expected;
             const SheetState back = savedAndReadBack(s, dir, expected);
-            ASSERT_EQ(back.sheet.rows(), expected) << "seed " << seed << " round " << round
+            ASSERT_EQ(back.sheet.rowsCopy(), expected) << "seed " << seed << " round " << round
                                                    << "\nfile: " << TempDir::contents(dir.path("round.csv"));
         }
     }

@@ -193,7 +193,7 @@ class FileCommandsUiTest : public QObject {
         f.enterCell(0, 1, QStringLiteral("5"));
         QVERIFY(f.triggerAction(QStringLiteral("mnuKojinSeiseki")));
         const QString title = f.main().windowTitle();
-        const auto rows = f.state().sheet.rows();
+        const auto rows = f.state().sheet.rowsCopy();
         QFile one(dir.filePath(QStringLiteral("one.csv")));
         QVERIFY(one.open(QIODevice::WriteOnly));
         one.write("only,one,line\r\n");
@@ -220,7 +220,7 @@ class FileCommandsUiTest : public QObject {
             QCOMPARE(f.modals().texts().back(), message);
             QCOMPARE(f.main().windowTitle(), title);
             QVERIFY(f.state().CurrentFileName.empty());
-            QVERIFY(f.state().sheet.rows() == rows);
+            QVERIFY(f.state().sheet.rowsCopy() == rows);
             QCOMPARE(f.state().GameCount, 2);
             QVERIFY(f.state().Modified);
             QVERIFY(f.action(QStringLiteral("mnuWrite"))->isEnabled());
@@ -233,7 +233,7 @@ class FileCommandsUiTest : public QObject {
         QVERIFY(f.triggerAction(QStringLiteral("mnuRead")));
         QVERIFY(f.modals().allAnswered());
         QCOMPARE(f.modals().seen().size(), std::size_t(2));
-        QVERIFY(f.state().sheet.rows() == rows);
+        QVERIFY(f.state().sheet.rowsCopy() == rows);
         QVERIFY(f.modals().unexpected().isEmpty());
     }
 

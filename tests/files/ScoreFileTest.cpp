@@ -114,7 +114,7 @@ TEST(ScoreFileRead, LinesAndItemsOfExamples)
         {"an unclosed quote after a lead byte ends at the line end", "\"a\x81\r\nb", {{"a\x81"}, {"b"}}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(parseScoreFile(c.bytes), c.lines) << c.what;
+        EXPECT_EQ(parseScoreFile(c.bytes).rowsCopy(), c.lines) << c.what;
 }
 
 TEST(ScoreFileRoundTrip, NewSheetsReadBackCellForCell)
@@ -128,7 +128,7 @@ TEST(ScoreFileRoundTrip, NewSheetsReadBackCellForCell)
         Row partial(static_cast<std::size_t>(g) + 4);
         partial[2] = sjis("Ｏ’Ｂｒｉｅｎ \"Jr\"");
         rows.push_back(partial);
-        std::vector<Row> back = parseScoreFile(formatScoreFile(sheetOf(rows)));
+        std::vector<Row> back = parseScoreFile(formatScoreFile(sheetOf(rows))).rowsCopy();
         ASSERT_EQ(back.size(), rows.size());
         for (std::size_t r = 0; r < rows.size(); ++r) {
             back[r].resize(rows[r].size()); // a trailing empty cell reads back as a missing item
@@ -153,7 +153,7 @@ TEST(ScoreFileRoundTrip, RandomSheetsOfAwkwardTexts)
                 for (unsigned n = rng() % 4; n > 0; --n)
                     cell += pieces[rng() % std::size(pieces)];
         sheet[0][static_cast<std::size_t>(cols) - 1] = "h"; // headings are never empty
-        std::vector<Row> back = parseScoreFile(formatScoreFile(sheetOf(sheet)));
+        std::vector<Row> back = parseScoreFile(formatScoreFile(sheetOf(sheet))).rowsCopy();
         ASSERT_EQ(back.size(), sheet.size()) << "round " << round;
         for (std::size_t r = 0; r < sheet.size(); ++r) {
             ASSERT_LE(back[r].size(), sheet[r].size()) << "round " << round << " row " << r;

@@ -287,7 +287,7 @@ void PrintPdfTest::shownWindowIsPrintedWithoutRecomputing()
         t.setCell(0, 2, "  2?");
         t.setCell(0, 3, "  2?");
         if (runs % 2 == 0)
-            t.rows()[2].swap(t.rows()[3]);
+            t.moveRow(3, 2);
         window.table() = t;
         window.show();
     };

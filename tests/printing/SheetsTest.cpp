@@ -69,8 +69,8 @@ TEST(CheckList, LongNameRunsOnAndLongScoreLosesItsLeftDigits)
     sheet.setCell(2, 1, sjis("寿限無寿限無五劫の擦り切れ"));
     sheet.setCell(4, 1, "1234567");
     const ColumnRule rule = checkListRule();
-    EXPECT_EQ(rule(2, sheet.cell(2, 1), 12), sjis(" 寿限無寿限無五劫の擦り切れ"));
-    EXPECT_EQ(rule(4, sheet.cell(4, 1), 6), "34567");
+    EXPECT_EQ(rule(2, std::string(sheet.cell(2, 1)), 12), sjis(" 寿限無寿限無五劫の擦り切れ"));
+    EXPECT_EQ(rule(4, std::string(sheet.cell(4, 1)), 6), "34567");
     EXPECT_EQ(rule(1, "", 9), " ");
 }
 

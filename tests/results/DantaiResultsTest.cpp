@@ -160,7 +160,7 @@ TEST(DantaiCompute, GameCountWithoutGamesIsRefused)
         state.GameCount = G;
         state.DantaiActivateCount = 3;
         TextTable table = computed(3, team("A", 100, 1));
-        const auto before = table.rows();
+        const auto before = table.rowsCopy();
         try {
             dantaiSeiseki(state, table);
             ADD_FAILURE() << G;
@@ -168,7 +168,7 @@ TEST(DantaiCompute, GameCountWithoutGamesIsRefused)
             EXPECT_NE(f.message().find(sjis("ゲーム数 " + std::to_string(G) + " の団体成績は計算できません")),
                       std::string::npos);
         }
-        EXPECT_EQ(table.rows(), before);
+        EXPECT_EQ(table.rowsCopy(), before);
         EXPECT_EQ(state.DantaiActivateCount, 3);
     }
 }
@@ -231,10 +231,10 @@ TEST(DantaiActivation, FitsWidensAndRunsOncePerComputation)
     EXPECT_EQ(table.colWidth(1), 10 * 10); // "（無名）" 8 bytes + a, widened by a
     EXPECT_EQ(table.colWidth(4), 100);     // " ｱﾍﾞﾚｰｼﾞ " 9 bytes + a
     EXPECT_EQ(columnBelowHeading(table, 1), (std::vector<std::string>{sjis("（無名）"), "Club"}));
-    const auto rows = table.rows();
+    const auto rows = table.rowsCopy();
     EXPECT_FALSE(dantaiFormActivate(state, table));
     EXPECT_FALSE(dantaiFormActivate(state, table));
-    EXPECT_EQ(table.rows(), rows);
+    EXPECT_EQ(table.rowsCopy(), rows);
     EXPECT_EQ(table.colCount(), 6);
 }
 

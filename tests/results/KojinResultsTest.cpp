@@ -186,7 +186,7 @@ TEST(KojinCompute, GameCountsWithoutLayoutAreRefusedAndChangeNothing)
         state.GameCount = G;
         state.KojinActivateCount = 5;
         TextTable table = computed(3, {{"1", "A", "n", "", {"100"}}});
-        const auto before = table.rows();
+        const auto before = table.rowsCopy();
         try {
             kojinSeiseki(state, table);
             ADD_FAILURE() << "no refusal for " << G;
@@ -195,7 +195,7 @@ TEST(KojinCompute, GameCountsWithoutLayoutAreRefusedAndChangeNothing)
                       std::string::npos)
                 << G;
         }
-        EXPECT_EQ(table.rows(), before);
+        EXPECT_EQ(table.rowsCopy(), before);
         EXPECT_EQ(state.KojinActivateCount, 5);
     }
     for (const int G : {1, 2, 3, 4, 6})
@@ -360,12 +360,12 @@ TEST(KojinActivation, CounterRunsOnlyTheFirstActivationAfterAComputation)
     EXPECT_EQ(state.KojinActivateCount, 0);
     ASSERT_TRUE(kojinFormActivate(state, table, marks));
     EXPECT_EQ(marks.panels[1], "HS: 730");
-    const auto rows = table.rows();
+    const auto rows = table.rowsCopy();
     const int cols = table.colCount();
     const int width0 = table.colWidth(0);
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(kojinFormActivate(state, table, marks));
-    EXPECT_EQ(table.rows(), rows);
+    EXPECT_EQ(table.rowsCopy(), rows);
     EXPECT_EQ(table.colCount(), cols);
     EXPECT_EQ(table.colWidth(0), width0);
     EXPECT_EQ(marks.panels[1], "HS: 730");

@@ -29,5 +29,23 @@ TEST(NumberText, GeneralTextWithFifteenDigits)
         EXPECT_EQ(generalNumberText(v), text) << text;
 }
 
+TEST(NumberText, TenthsPrintAsTheirDecimalDigits)
+{
+    // The averages are made as k * 0.1: they print as k / 10, without a trailing ".0".
+    const auto expected = [](long long k) {
+        const long long a = k < 0 ? -k : k;
+        std::string s = (k < 0 ? "-" : "") + std::to_string(a / 10);
+        if (a % 10 != 0)
+            s += "." + std::to_string(a % 10);
+        return s;
+    };
+    for (long long k = -30000; k <= 30000; ++k)
+        ASSERT_EQ(generalNumberText(static_cast<long double>(k) * 0.1L), k == 0 ? "0" : expected(k)) << k;
+    for (const long long k : {99999999999999LL, 12345678901234LL, -12345678901235LL, 1000000000000LL})
+        EXPECT_EQ(generalNumberText(static_cast<long double>(k) * 0.1L), expected(k)) << k;
+    EXPECT_EQ(generalNumberText(0.3L), "0.3");
+    EXPECT_EQ(generalNumberText(1234567.25L), "1234567.25");
+}
+
 } // namespace
 } // namespace sp

@@ -48,7 +48,7 @@ inline std::vector<std::string> columnBelowHeading(const TextTable& t, int c)
 {
     std::vector<std::string> out;
     for (int r = 1; r < t.rowCount(); ++r)
-        out.push_back(t.cell(c, r));
+        out.emplace_back(t.cell(c, r));
     return out;
 }
 

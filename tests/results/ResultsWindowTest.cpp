@@ -242,13 +242,13 @@ void ResultsWindowTest::reactivationChangesNothing()
     loadSheet(3, {{"1", "X", "a", "", {"100", "200", "150"}}, {"2", "Y", "b", "", {"100", "200", "150"}}});
     QVERIFY(fx->triggerAction(QStringLiteral("mnuKojinSeiseki")));
     sp::TfrmKojin& w = kojin();
-    const auto rows = w.table().rows();
+    const auto rows = w.table().rowsCopy();
     const int cols = w.table().colCount();
     fx->main().activateWindow();
     w.activateWindow();
     QCoreApplication::processEvents();
     w.FormActivate();
-    QCOMPARE(w.table().rows(), rows);
+    QCOMPARE(w.table().rowsCopy(), rows);
     QCOMPARE(w.table().colCount(), cols);
     QCOMPARE(w.StatusBar1Panels[1]->text(), QString());
 
@@ -304,7 +304,7 @@ void ResultsWindowTest::refusedGameCountShowsTheErrorBox()
         sp::test::makeSheet(games, {{"1", "X", "a", "", {"100", "100", "100", "100", "100"}}});
     fx->state().GameCount = games;
     fx->main().sheetReset();
-    const auto kojinRows = kojin().table().rows();
+    const auto kojinRows = kojin().table().rowsCopy();
     fx->modals().clear();
     fx->modals().answerNextModal(QStringLiteral("OK"));
     QVERIFY(fx->triggerAction(action));
@@ -313,7 +313,7 @@ void ResultsWindowTest::refusedGameCountShowsTheErrorBox()
     QVERIFY2(fx->modals().seen().front().text.startsWith(message),
              qPrintable(fx->modals().seen().front().text));
     QVERIFY(!kojin().isVisible() && !dantai().isVisible());
-    QCOMPARE(kojin().table().rows(), kojinRows);
+    QCOMPARE(kojin().table().rowsCopy(), kojinRows);
 }
 
 void ResultsWindowTest::dantaiCommandRanksAndShows()

@@ -255,7 +255,8 @@ void Run::checkFileMatchesSheet(const QString& op, bool afterRead)
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(m_lastOp + QStringLiteral(": saved file missing")));
     const QByteArray bytes = file.readAll();
     const auto rows =
-        files::parseScoreFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        files::parseScoreFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+            .rowsCopy();
     const TextTable& t = s.sheet;
     QCOMPARE_EQ(static_cast<int>(rows.size()), t.rowCount());
     for (int r = 0; r < t.rowCount(); ++r) {

@@ -360,14 +360,15 @@ void SheetWindowTest::typedCharacterOutsideTheCodePage()
     QVERIFY(fx->modals().allAnswered());
     QCOMPARE(fx->modals().seen().front().text, u8q("'\u00DF' はシフトJISにない文字のため入力できません"));
     fx->typeText(u8q("\u00AC"));
-    QCOMPARE(QByteArray::fromStdString(sheet().cell(2, 1)), QByteArray("Ki\x81\xCA"));
+    QCOMPARE(QByteArray::fromStdString(std::string(sheet().cell(2, 1))), QByteArray("Ki\x81\xCA"));
     // The editor shows what the cell holds, the cursor stays after the folded character.
     QTest::keyClick(fx->keyTarget(), Qt::Key_Home);
     fx->typeText(u8q("\u2212"));
     QCOMPARE(fx->grid().cellEditor()->text(), u8q("\uFF0DKi\uFFE2"));
     QCOMPARE(fx->grid().cellEditor()->cursorPosition(), 1);
     fx->typeText(QStringLiteral("5"));
-    QCOMPARE(QByteArray::fromStdString(sheet().cell(2, 1)), QByteArray("\x81\x7C\x35Ki\x81\xCA"));
+    QCOMPARE(QByteArray::fromStdString(std::string(sheet().cell(2, 1))),
+             QByteArray("\x81\x7C\x35Ki\x81\xCA"));
 }
 
 void SheetWindowTest::pasteInTheCellEditor_data()
@@ -441,7 +442,7 @@ void SheetWindowTest::editorKeepsTheBytesItLeft()
     fx->typeText(typed);
     fx->pressEnter();
     QVERIFY(fx->modals().seen().empty());
-    QCOMPARE(QByteArray::fromStdString(sheet().cell(2, 1)), stored);
+    QCOMPARE(QByteArray::fromStdString(std::string(sheet().cell(2, 1))), stored);
     QCOMPARE(sheet().currentCol(), 3);
 }
 
@@ -524,7 +525,8 @@ void SheetWindowTest::inputLookAlikesAreStored()
         fx->pressEnter();
     }
     QVERIFY(fx->modals().seen().empty());
-    QCOMPARE(QByteArray::fromStdString(sheet().cell(1, 2)), "A" + stored + "\x8B\xE4\x8A\x79\x95\x94");
+    QCOMPARE(QByteArray::fromStdString(std::string(sheet().cell(1, 2))),
+             "A" + stored + "\x8B\xE4\x8A\x79\x95\x94");
     QVERIFY(fx->state().Modified);
 }
 

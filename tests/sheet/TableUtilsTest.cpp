@@ -1,5 +1,5 @@
-#include "sheet/Cp932.h"
 #include "sheet/TableUtils.h"
+#include "sheet/Cp932.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ std::vector<std::string> names(const TextTable& t)
 {
     std::vector<std::string> out;
     for (int r = 1; r < t.rowCount(); ++r)
-        out.push_back(t.cell(0, r));
+        out.emplace_back(t.cell(0, r));
     return out;
 }
 
@@ -101,12 +101,12 @@ TEST(DelRows, Rules)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {{"A"}, 1, 1, true, {""}},                       // only competitor row: emptied, kept
-        {{"A", "B", "C", "D"}, 3, 1, true, {"D"}},       // swapped range
-        {{"A", "B", "C"}, 0, 1, true, {"B", "C"}},       // heading never deleted
-        {{"A", "B"}, 5, 7, false, {"A", "B"}},           // beyond the last row
-        {{"A", "B", "C"}, 1, 3, true, {""}},             // all rows: one empty row stays
-        {{"A", "B", "C"}, 2, 9, true, {"A"}},            // clamped to the last row
+        {{"A"}, 1, 1, true, {""}},                 // only competitor row: emptied, kept
+        {{"A", "B", "C", "D"}, 3, 1, true, {"D"}}, // swapped range
+        {{"A", "B", "C"}, 0, 1, true, {"B", "C"}}, // heading never deleted
+        {{"A", "B"}, 5, 7, false, {"A", "B"}},     // beyond the last row
+        {{"A", "B", "C"}, 1, 3, true, {""}},       // all rows: one empty row stays
+        {{"A", "B", "C"}, 2, 9, true, {"A"}},      // clamped to the last row
         {{"A", "B", "C"}, 2, 2, true, {"A", "C"}},
     };
     for (const Case& c : cases) {
