@@ -89,8 +89,8 @@ void BM_ReadScoreFileLf(benchmark::State& state)
     std::string bytes = fileBytes();
     bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
     for (auto _ : state) {
-        std::vector<Row> lines = parseScoreFile(bytes);
-        benchmark::DoNotOptimize(lines.data());
+        CellLines lines = parseScoreFile(bytes);
+        benchmark::DoNotOptimize(lines.lineCount());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }

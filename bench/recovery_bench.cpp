@@ -111,7 +111,8 @@ void BM_TypingWhileCopying(benchmark::State& state)
     t.beginReset();
     const TextTable& source = sheet();
     t.setSize(source.colCount(), source.rowCount());
-    t.rows() = source.rows();
+    for (int r = 0; r < source.rowCount(); ++r)
+        t.setRow(r, source.rowCopy(r));
     t.setFixedRows(1);
     t.endReset();
     f.main().updateCompetitorCount();

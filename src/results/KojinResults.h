@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The individual standings: the computation from the score sheet into the results table,
 // the activation run of the results window (sort, ranks, high game and series) and the
@@ -49,8 +50,7 @@ bool kojinFormActivate(SheetState& state, TextTable& table, KojinMarks& marks);
 // the right alignment: "#,##0" when it reads as an integer, else unchanged. The lane number
 // and the games, copied from the sheet, take the cell number reading (32 bits); the
 // computed totals and handicap read in 64 bits.
-std::string kojinNumberText(int gameCount, int col, std::string_view text,
-                            const NumberSeparators& seps = {});
+std::string kojinNumberText(int gameCount, int col, std::string_view text, const NumberSeparators& seps = {});
 
 // The drawing of a competitor row's cell (row 1 on) after the activation run.
 CellLook kojinCellLook(const TextTable& table, int col, int row, const KojinMarks& marks,

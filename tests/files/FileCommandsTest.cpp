@@ -182,7 +182,7 @@ TEST(ReadCommand, Utf8FilesReadAsTheirCodePage932Form)
         FakeWindow w;
         w.openPath = dir.write("utf8.csv", bytes);
         readScoreFile(s, w);
-        EXPECT_EQ(s.sheet.rows(), expected) << bytes;
+        EXPECT_EQ(s.sheet.rowsCopy(), expected) << bytes;
         EXPECT_EQ(s.GameCount, 2) << bytes;
         EXPECT_FALSE(s.Modified);
         // Saving writes code page 932 as always.
@@ -210,7 +210,7 @@ TEST(ReadCommand, FilesWrittenByCalc)
         FakeWindow w;
         w.openPath = std::string(STRIKEPAD_CALC_FIXTURES "/") + name;
         readScoreFile(s, w);
-        EXPECT_EQ(s.sheet.rows(), expected) << name;
+        EXPECT_EQ(s.sheet.rowsCopy(), expected) << name;
         EXPECT_EQ(s.GameCount, 3) << name;
         EXPECT_EQ(s.sheet.fixedRows(), 1) << name;
         EXPECT_EQ(w.calls.back(), "setMenusAfterRead") << name;
@@ -477,8 +477,9 @@ TEST(SaveCommands, RandomSheetsOfAnyBytesReadBackByteForByte)
                 s.sheet.setCell(cols - 1, 0, std::string(1, randomByte(rng)));
             std::vector<Row> expected;
             const SheetState back = savedAndReadBack(s, dir, expected);
-            ASSERT_EQ(back.sheet.rowsCopy(), expected) << "seed " << seed << " round " << round
-                                                   << "\nfile: " << TempDir::contents(dir.path("round.csv"));
+            ASSERT_EQ(back.sheet.rowsCopy(), expected)
+                << "seed " << seed << " round " << round
+                << "\nfile: " << TempDir::contents(dir.path("round.csv"));
         }
     }
 }

@@ -61,7 +61,7 @@ TEST_P(CopyRoundTrip, DecodesToWhatWasEncoded)
     EXPECT_EQ(back->record.rows, static_cast<int>(c.rows.size()));
     EXPECT_EQ(back->record.time, c.record.time);
     // The copy is a score file too: Read sees the sheet and stops at the end-of-file byte.
-    std::vector<Row> asRead = files::parseScoreFile(bytes);
+    std::vector<Row> asRead = files::parseScoreFile(bytes).rowsCopy();
     ASSERT_EQ(asRead.size(), c.rows.size());
     for (std::size_t r = 0; r < asRead.size(); ++r) {
         asRead[r].resize(c.rows[r].size());

@@ -80,7 +80,7 @@ class RecoveryUiTest : public QObject {
         QVERIFY(file.open(QIODevice::ReadOnly));
         const auto copy = recovery::decodeCopy(file.readAll().toStdString());
         QVERIFY(copy.has_value());
-        QVERIFY(copy->rows == f.state().sheet.rows());
+        QVERIFY(copy->rows == f.state().sheet.rowsCopy());
         QCOMPARE(copy->record.gameCount, 2);
         QCOMPARE(copy->record.fileName, std::string());
 

@@ -194,7 +194,7 @@ void ResultsCsvTest::savesTheTableAsShown()
         QVERIFY(fx->triggerAction(kojin ? QStringLiteral("mnuKojinSeiseki")
                                         : QStringLiteral("mnuDantaiSeiseki")));
     QCOMPARE(w.isVisible(), shownBefore);
-    const auto rowsBefore = w.table().rows();
+    const auto rowsBefore = w.table().rowsCopy();
 
     QTemporaryDir dir;
     DialogSeen seen;
@@ -210,7 +210,7 @@ void ResultsCsvTest::savesTheTableAsShown()
     // Computed and shown when it was hidden, as printing does; a shown table stays as it is.
     QVERIFY(w.isVisible());
     if (shownBefore)
-        QVERIFY(w.table().rows() == rowsBefore);
+        QVERIFY(w.table().rowsCopy() == rowsBefore);
 }
 
 void ResultsCsvTest::gridContextMenuOffersTheCommand()
