@@ -117,6 +117,32 @@ TEST(ScoreFileRead, LinesAndItemsOfExamples)
         EXPECT_EQ(parseScoreFile(c.bytes).rowsCopy(), c.lines) << c.what;
 }
 
+TEST(ScoreFileRead, LongItemsAndLeadBytesAtEveryPlace)
+{
+    // Items longer than the reader takes at once, and a lead byte value just before a stop
+    // at each place of a long item: the same rules however far into the line.
+    const std::string a20(20, 'a');
+    for (std::size_t n = 0; n < 40; ++n) {
+        const std::string head(n, 'x');
+        struct Case {
+            std::string bytes;
+            std::vector<Row> lines;
+        };
+        const Case cases[] = {
+            {head + "\x81,y,z\r\n", {{head + "\x81,y", "z"}}},     // the lead byte takes the comma
+            {head + "\x81\x81,y\r\n", {{head + "\x81\x81", "y"}}}, // the second is its trail
+            {head + "\x81 y\r\n", {{head + "\x81 y"}}},            // takes a blank too
+            {head + "\x81\r\ny\r\n", {{head + "\x81"}, {"y"}}},    // never a line end
+            {head + "\xA5,y\r\n", {{head + "\xA5", "y"}}},         // a half-width kana is no lead
+            {head + "," + a20 + "," + a20 + "\r\n", {{head, a20, a20}}},
+            {"\"" + head + a20 + "\"\"q\",w\r\n", {{head + a20 + "\"q", "w"}}},
+            {"\"" + head + a20 + "\r\nv", {{head + a20}, {"v"}}},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(parseScoreFile(c.bytes).rowsCopy(), c.lines) << n << ": " << c.bytes;
+    }
+}
+
 TEST(ScoreFileRoundTrip, NewSheetsReadBackCellForCell)
 {
     for (int g : {2, 3, 4, 6}) {
