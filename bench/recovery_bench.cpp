@@ -42,7 +42,7 @@ void BM_SnapshotFirst(benchmark::State& state)
         recovery::SheetSnapshot s;
         s.start(sheet());
         s.copySome(sheet(), std::chrono::hours(1));
-        benchmark::DoNotOptimize(s.rows().data());
+        benchmark::DoNotOptimize(s.table().rowCount());
         state.PauseTiming();
         s = recovery::SheetSnapshot(); // its teardown is not timed
         state.ResumeTiming();
@@ -60,7 +60,7 @@ void BM_SnapshotAgain(benchmark::State& state)
     for (auto _ : state) {
         s.start(sheet());
         s.copySome(sheet(), std::chrono::hours(1));
-        benchmark::DoNotOptimize(s.rows().data());
+        benchmark::DoNotOptimize(s.table().rowCount());
     }
 }
 BENCHMARK(BM_SnapshotAgain)->Unit(benchmark::kMillisecond);
@@ -75,7 +75,7 @@ void BM_EncodeAndWrite(benchmark::State& state)
     const std::string path = dir.filePath(QStringLiteral("sheet-bench.csv")).toStdString();
     std::size_t size = 0;
     for (auto _ : state) {
-        const std::string bytes = recovery::encodeCopy(s.rows(), record());
+        const std::string bytes = recovery::encodeCopy(s.table(), record());
         files::saveFileBytes(path, bytes);
         size = bytes.size();
     }
@@ -89,7 +89,7 @@ void BM_DecodeCopy(benchmark::State& state)
     recovery::SheetSnapshot s;
     s.start(sheet());
     s.copySome(sheet(), std::chrono::hours(1));
-    const std::string bytes = recovery::encodeCopy(s.rows(), record());
+    const std::string bytes = recovery::encodeCopy(s.table(), record());
     for (auto _ : state)
         benchmark::DoNotOptimize(recovery::decodeCopy(bytes));
 }

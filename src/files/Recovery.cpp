@@ -115,9 +115,11 @@ std::uint64_t checksum(std::string_view bytes)
     return h;
 }
 
-std::string encodeCopy(std::span<const Row> rows, const CopyRecord& record)
+namespace {
+
+// The sheet's bytes followed by the side record.
+std::string withRecord(std::string out, std::size_t rows, const CopyRecord& record)
 {
-    std::string out = files::formatScoreFile(rows);
     const std::size_t sheetSize = out.size();
     const std::uint64_t sum = checksum(out);
     out += kEndOfFile;
@@ -126,10 +128,22 @@ std::string encodeCopy(std::span<const Row> rows, const CopyRecord& record)
     out += "file " + escape(record.fileName) + "\n";
     out += "games " + std::to_string(record.gameCount) + "\n";
     out += "cols " + std::to_string(record.cols) + "\n";
-    out += "rows " + std::to_string(rows.size()) + "\n";
+    out += "rows " + std::to_string(rows) + "\n";
     out += "time " + std::to_string(record.time) + "\n";
     out += "sheet " + std::to_string(sheetSize) + " " + hex64(sum) + "\n";
     return out;
+}
+
+} // namespace
+
+std::string encodeCopy(std::span<const Row> rows, const CopyRecord& record)
+{
+    return withRecord(files::formatScoreFile(rows), rows.size(), record);
+}
+
+std::string encodeCopy(const TextTable& rows, const CopyRecord& record)
+{
+    return withRecord(files::formatScoreFile(rows), static_cast<std::size_t>(rows.rowCount()), record);
 }
 
 std::optional<RecoveredSheet> decodeCopy(std::string_view bytes)
@@ -236,24 +250,19 @@ void SheetSnapshot::start(const TextTable& table)
     m_cols = table.colCount();
     m_rowCount = table.rowCount();
     m_next = 0;
-    if (m_rows.size() < static_cast<std::size_t>(m_rowCount))
-        m_rows.resize(static_cast<std::size_t>(m_rowCount));
+    m_table.resetCells(m_cols, m_rowCount); // keeps the buffers of the copy before
 }
 
 bool SheetSnapshot::copySome(const TextTable& table, std::chrono::microseconds budget)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point until = Clock::now() + budget;
-    const auto cols = static_cast<std::size_t>(m_cols);
     while (m_next < m_rowCount) {
         // The clock is read once every few rows.
         const int stop = std::min(m_rowCount, m_next + 64);
-        for (; m_next < stop; ++m_next) {
-            Row& row = m_rows[static_cast<std::size_t>(m_next)];
-            row.resize(cols);
-            for (std::size_t c = 0; c < cols; ++c)
-                row[c].assign(table.cell(static_cast<int>(c), m_next)); // keeps the buffer
-        }
+        for (; m_next < stop; ++m_next)
+            for (int c = 0; c < m_cols; ++c)
+                m_table.setCell(c, m_next, table.cell(c, m_next));
         if (Clock::now() >= until)
             break;
     }

@@ -33,6 +33,7 @@ struct RecoveredSheet {
 
 // The bytes of a copy of rows (each holding record.cols cells).
 std::string encodeCopy(std::span<const Row> rows, const CopyRecord& record);
+std::string encodeCopy(const TextTable& rows, const CopyRecord& record);
 
 // A copy read back; nullopt when it is damaged or truncated anywhere (record, checksum,
 // sheet size), so a half-written copy is never taken for a good one.
@@ -61,11 +62,11 @@ class SheetSnapshot {
     bool complete() const { return m_next >= m_rowCount; }
     int cols() const { return m_cols; }
     int rowCount() const { return m_rowCount; }
-    // The rows copied so far (all of them once complete).
-    std::span<const Row> rows() const { return {m_rows.data(), static_cast<std::size_t>(m_next)}; }
+    // The copy: rowCount() rows of cols() cells, those not copied yet empty.
+    const TextTable& table() const { return m_table; }
 
   private:
-    std::vector<Row> m_rows;
+    TextTable m_table;
     int m_cols = 0;
     int m_rowCount = 0;
     int m_next = 0;

@@ -244,7 +244,7 @@ void RecoveryKeeper::startWrite()
     m_worker = std::thread([this, generation, path, folder, record = m_record] {
         std::string error;
         try {
-            saveFileBytes(path, recovery::encodeCopy(m_snapshot.rows(), record));
+            saveFileBytes(path, recovery::encodeCopy(m_snapshot.table(), record));
             syncFolder(folder);
         } catch (const Failure& failure) {
             error = failure.message();

@@ -202,13 +202,13 @@ TEST(SheetSnapshot, SlicesAddUpToTheTable)
     while (!s.copySome(t, std::chrono::microseconds(0)))
         ++slices;
     EXPECT_GT(slices, 10);
-    EXPECT_EQ(std::vector<Row>(s.rows().begin(), s.rows().end()), rowsOf(t));
+    EXPECT_EQ(s.table().rowsCopy(), rowsOf(t));
 
     const TextTable small = tableOf(kSheet);
     s.start(small);
     EXPECT_FALSE(s.complete());
     EXPECT_TRUE(s.copySome(small, std::chrono::seconds(10)));
-    EXPECT_EQ(std::vector<Row>(s.rows().begin(), s.rows().end()), kSheet);
+    EXPECT_EQ(s.table().rowsCopy(), kSheet);
     EXPECT_EQ(s.cols(), 6);
 }
 
