@@ -37,66 +37,12 @@ QByteArray bytes(const char* utf8)
     return QByteArray::fromStdString(sjis(utf8));
 }
 
-struct DialogSeen {
-    QString objectName;
-    QStringList filters;
-    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
-    QString defaultSuffix;
-};
-
 } // namespace
 
 class FileCommandsUiTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<MainWindowFixture> fx;
-
-    // Answers the next file dialog by choosing name in folder, or cancels it when name is
-    // empty. With replace, the dialog's question before replacing an existing file is
-    // answered Yes and its text kept in question.
-    void chooseInNextDialog(MainWindowFixture& f, const QString& folder, const QString& name,
-                            DialogSeen* seen, QString* question = nullptr)
-    {
-        f.modals().answerNextModalWith([=](QWidget* w) {
-            auto* dialog = qobject_cast<QFileDialog*>(w);
-            if (!dialog) {
-                w->close();
-                return;
-            }
-            if (seen)
-                *seen = {dialog->objectName(), dialog->nameFilters(), dialog->acceptMode(),
-                         dialog->defaultSuffix()};
-            if (name.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            if (question)
-                answerYesToNextQuestion(question);
-            dialog->setDirectory(folder);
-            // Typed into the name field (selectFile leaves a focused field alone).
-            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                edit->setText(name);
-            else
-                dialog->selectFile(name);
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
-    }
-
-    // The dialog's own question opens inside the answer above, so it is answered by a timer.
-    static void answerYesToNextQuestion(QString* text)
-    {
-        auto* timer = new QTimer;
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, text] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->button(QMessageBox::Yes))
-                return;
-            *text = box->text();
-            box->button(QMessageBox::Yes)->click();
-            timer->deleteLater();
-        });
-        timer->start();
-    }
 
   private slots:
     void init() { fx = std::make_unique<MainWindowFixture>(); }
@@ -119,8 +65,8 @@ class FileCommandsUiTest : public QObject {
         QVERIFY(f.state().Modified);
 
         // Save As with a name typed without extension.
-        DialogSeen seen;
-        chooseInNextDialog(f, dir.path(), QStringLiteral("taikai"), &seen);
+        uitest::FileDialogSeen seen;
+        f.chooseInNextFileDialog(dir.path(), QStringLiteral("taikai"), &seen);
         QVERIFY(f.triggerAction(QStringLiteral("mnuWrite")));
         QVERIFY(f.modals().allAnswered());
         QCOMPARE(seen.objectName, QStringLiteral("SaveDialog1"));
@@ -157,7 +103,7 @@ class FileCommandsUiTest : public QObject {
         f.enterCell(3, 1, QStringLiteral("10"));
         f.modals().clear();
         f.modals().answerNextModal(QStringLiteral("OK"));
-        chooseInNextDialog(f, dir.path(), QStringLiteral("taikai.csv"), &seen);
+        f.chooseInNextFileDialog(dir.path(), QStringLiteral("taikai.csv"), &seen);
         QVERIFY(f.triggerAction(QStringLiteral("mnuRead")));
         QVERIFY(f.modals().allAnswered());
         QCOMPARE(f.modals().texts().value(0), u8q("現在の編集内容は破棄されます。"));
@@ -211,7 +157,7 @@ class FileCommandsUiTest : public QObject {
         for (const auto& [name, message] : cases) {
             f.modals().clear();
             f.modals().answerNextModal(QStringLiteral("OK")); // discard question
-            chooseInNextDialog(f, dir.path(), name, nullptr);
+            f.chooseInNextFileDialog(dir.path(), name, nullptr);
             f.modals().answerNextModal(QStringLiteral("OK")); // error box
             QVERIFY(f.triggerAction(QStringLiteral("mnuRead")));
             QVERIFY(f.modals().allAnswered());
@@ -229,7 +175,7 @@ class FileCommandsUiTest : public QObject {
         // A cancelled dialog changes nothing either.
         f.modals().clear();
         f.modals().answerNextModal(QStringLiteral("OK"));
-        chooseInNextDialog(f, dir.path(), QString(), nullptr);
+        f.chooseInNextFileDialog(dir.path(), QString(), nullptr);
         QVERIFY(f.triggerAction(QStringLiteral("mnuRead")));
         QVERIFY(f.modals().allAnswered());
         QCOMPARE(f.modals().seen().size(), std::size_t(2));
@@ -243,7 +189,7 @@ class FileCommandsUiTest : public QObject {
         QTemporaryDir dir;
         QVERIFY(f.newSheet(2));
         f.enterCell(0, 1, QStringLiteral("5"));
-        chooseInNextDialog(f, dir.path(), QStringLiteral("first.csv"), nullptr);
+        f.chooseInNextFileDialog(dir.path(), QStringLiteral("first.csv"), nullptr);
         QVERIFY(f.triggerAction(QStringLiteral("mnuWrite")));
         QVERIFY(f.modals().allAnswered());
         const QByteArray saved = contents(dir.filePath(QStringLiteral("first.csv")));
@@ -252,7 +198,7 @@ class FileCommandsUiTest : public QObject {
 
         // A folder where no file may be created (sysfs): the error box, and the earlier name stays.
         f.modals().clear();
-        chooseInNextDialog(f, QStringLiteral("/sys"), QStringLiteral("x.csv"), nullptr);
+        f.chooseInNextFileDialog(QStringLiteral("/sys"), QStringLiteral("x.csv"), nullptr);
         f.modals().answerNextModal(QStringLiteral("OK"));
         QVERIFY(f.triggerAction(QStringLiteral("mnuWrite")));
         QVERIFY(f.modals().allAnswered());
@@ -269,7 +215,7 @@ class FileCommandsUiTest : public QObject {
         // Save As over the existing file: the dialog asks first, then the file is replaced.
         f.modals().clear();
         QString question;
-        chooseInNextDialog(f, dir.path(), QStringLiteral("first.csv"), nullptr, &question);
+        f.chooseInNextFileDialog(dir.path(), QStringLiteral("first.csv"), nullptr, &question);
         QVERIFY(f.triggerAction(QStringLiteral("mnuWrite")));
         QVERIFY(f.modals().allAnswered());
         QVERIFY2(question.contains(QStringLiteral("first.csv")), qPrintable(question));

@@ -132,30 +132,6 @@ struct Windows : uitest::MainWindowFixture {
         enterCell(3, 1, QStringLiteral("5"));
         return true;
     }
-
-    // Answers the next save dialog with name typed in folder; cancels it when name is empty.
-    void chooseInNextDialog(const QString& folder, const QString& name, QStringList* filters = nullptr)
-    {
-        modals().answerNextModalWith([=](QWidget* w) {
-            auto* dialog = qobject_cast<QFileDialog*>(w);
-            if (!dialog) {
-                w->close();
-                return;
-            }
-            if (filters)
-                *filters = dialog->nameFilters();
-            if (name.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            dialog->setDirectory(folder);
-            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                edit->setText(name);
-            else
-                dialog->selectFile(name);
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
-    }
 };
 
 // The class names of the windows shown while it lives.
@@ -418,15 +394,15 @@ void PrintOutputTest::pdfHoldsThePrintedPages()
 
     f.main().hideResultWindows();
     QTemporaryDir folder;
-    QStringList filters;
+    uitest::FileDialogSeen dialog;
     f.modals().clear();
-    f.chooseInNextDialog(folder.path(), QStringLiteral("export"), &filters);
+    f.chooseInNextFileDialog(folder.path(), QStringLiteral("export"), &dialog);
     QVERIFY(f.triggerAction(QString::fromLatin1(s.pdf)));
     QVERIFY(f.modals().allAnswered());
     QVERIFY2(f.modals().unexpected().isEmpty(), qPrintable(f.modals().unexpected().join(QLatin1Char('|'))));
     QCOMPARE(f.modals().seen().size(), std::size_t(1));
     QCOMPARE(f.modals().seen()[0].objectName, QStringLiteral("SavePdfDialog1"));
-    QCOMPARE(filters, QStringList{u8q("PDFファイル (*.pdf)")});
+    QCOMPARE(dialog.filters, QStringList{u8q("PDFファイル (*.pdf)")});
     if (QWidget* window = resultsWindow(f, sheet))
         QVERIFY(window->isVisible());
     const QString exported = QDir(folder.path()).filePath(QStringLiteral("export.pdf"));
@@ -474,7 +450,7 @@ void PrintOutputTest::pdfNeedsNoPrinter()
 
     QTemporaryDir folder;
     f.modals().clear();
-    f.chooseInNextDialog(folder.path(), QStringLiteral("list.pdf"));
+    f.chooseInNextFileDialog(folder.path(), QStringLiteral("list.pdf"));
     QVERIFY(f.triggerAction(QStringLiteral("mnuPdfProof")));
     QVERIFY(f.modals().allAnswered());
     QVERIFY2(f.modals().unexpected().isEmpty(), qPrintable(f.modals().unexpected().join(QLatin1Char('|'))));
@@ -553,7 +529,7 @@ void PrintOutputTest::pdfFileName()
     if (!answer.isEmpty())
         QVERIFY(writeFile(path, old));
     f.modals().clear();
-    f.chooseInNextDialog(folder.path(), typed);
+    f.chooseInNextFileDialog(folder.path(), typed);
     if (!answer.isEmpty())
         f.modals().answerNextModal(answer);
     QVERIFY(f.triggerAction(QStringLiteral("mnuPdfDantai")));

@@ -46,52 +46,6 @@ QByteArray contents(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
 }
 
-struct DialogSeen {
-    QString objectName;
-    QStringList filters;
-    QString suggestedName;
-    QWidget* parent = nullptr;
-};
-
-// Answers the next modal, the save dialog, by typing name in folder; an empty name cancels.
-// With replace, the dialog's question before replacing an existing file is answered Yes.
-void chooseInNextDialog(MainWindowFixture& f, const QString& folder, const QString& name, DialogSeen* seen,
-                        bool replace = false)
-{
-    f.modals().answerNextModalWith([=](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        if (!dialog) {
-            w->close();
-            return;
-        }
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        *seen = {dialog->objectName(), dialog->nameFilters(), edit ? edit->text() : QString(),
-                 dialog->parentWidget()};
-        if (name.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        if (replace) {
-            auto* timer = new QTimer;
-            timer->setInterval(10);
-            QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (!box || !box->button(QMessageBox::Yes))
-                    return;
-                box->button(QMessageBox::Yes)->click();
-                timer->deleteLater();
-            });
-            timer->start();
-        }
-        dialog->setDirectory(folder);
-        if (edit)
-            edit->setText(name);
-        else
-            dialog->selectFile(name);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-}
-
 } // namespace
 
 class ResultsCsvTest : public QObject {
@@ -197,8 +151,8 @@ void ResultsCsvTest::savesTheTableAsShown()
     const auto rowsBefore = w.table().rowsCopy();
 
     QTemporaryDir dir;
-    DialogSeen seen;
-    chooseInNextDialog(*fx, dir.path(), QStringLiteral("kekka"), &seen); // ".csv" is added
+    sp::uitest::FileDialogSeen seen;
+    fx->chooseInNextFileDialog(dir.path(), QStringLiteral("kekka"), &seen); // ".csv" is added
     QVERIFY(save(kojin, fromWindow));
     QVERIFY(fx->modals().allAnswered());
     QVERIFY(fx->modals().unexpected().isEmpty());
@@ -234,9 +188,9 @@ void ResultsCsvTest::cancelledDialogSavesNothing()
 {
     loadSheet();
     QTemporaryDir dir;
-    DialogSeen seen;
+    sp::uitest::FileDialogSeen seen;
     fx->modals().clear();
-    chooseInNextDialog(*fx, dir.path(), QString(), &seen);
+    fx->chooseInNextFileDialog(dir.path(), QString(), &seen);
     QVERIFY(fx->triggerAction(QStringLiteral("mnuKojinCsv")));
     QVERIFY(fx->modals().allAnswered());
     QCOMPARE(fx->modals().seen().size(), std::size_t(1));
@@ -264,8 +218,8 @@ void ResultsCsvTest::failedSaveShowsTheErrorBox()
     // A name that leads to a full disk: the write fails as Save As fails there.
     QTemporaryDir dir;
     QVERIFY(QFile::link(QStringLiteral("/dev/full"), dir.filePath(QStringLiteral("full.csv"))));
-    DialogSeen seen;
-    chooseInNextDialog(*fx, dir.path(), QStringLiteral("full.csv"), &seen, true);
+    QString replaceQuestion;
+    fx->chooseInNextFileDialog(dir.path(), QStringLiteral("full.csv"), nullptr, &replaceQuestion);
     fx->modals().answerNextModal(QStringLiteral("OK")); // the error box
     QVERIFY(save(kojin, fromWindow));
     QVERIFY(fx->modals().allAnswered());

@@ -226,18 +226,56 @@ bool MainWindowFixture::triggerAction(const QString& name, const QString& answer
 
 void MainWindowFixture::chooseFileInNextDialog(const QString& path)
 {
-    m_modals.answerNextModalWith([path](QWidget* w) {
+    const QFileInfo info(path);
+    chooseInNextFileDialog(info.absolutePath(), info.fileName());
+}
+
+namespace {
+
+// The file dialog's question opens inside the answer, so it is answered by a timer.
+void answerYesToNextQuestion(QString* text)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->button(QMessageBox::Yes))
+            return;
+        *text = box->text();
+        box->button(QMessageBox::Yes)->click();
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+} // namespace
+
+void MainWindowFixture::chooseInNextFileDialog(const QString& folder, const QString& name,
+                                               FileDialogSeen* seen, QString* replaceQuestion)
+{
+    m_modals.answerNextModalWith([=](QWidget* w) {
         auto* dialog = qobject_cast<QFileDialog*>(w);
         if (!dialog) {
             w->close();
             return;
         }
-        dialog->setDirectory(QFileInfo(path).absolutePath());
-        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            edit->setText(QFileInfo(path).fileName());
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (seen)
+            *seen = {dialog->objectName(),    dialog->nameFilters(),           dialog->acceptMode(),
+                     dialog->defaultSuffix(), edit ? edit->text() : QString(), dialog->parentWidget()};
+        if (name.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        if (replaceQuestion)
+            answerYesToNextQuestion(replaceQuestion);
+        dialog->setDirectory(folder);
+        // Typed into the name field (selectFile leaves a focused field alone).
+        if (edit)
+            edit->setText(name);
         else
-            dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            dialog->selectFile(name);
+        QMetaObject::invokeMethod(dialog, "accept");
     });
 }
 

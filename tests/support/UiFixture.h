@@ -3,6 +3,7 @@
 // The GUI test fixture: the program's real windows on a temporary settings store, widgets and
 // actions found by objectName, and answers for the modal boxes a command opens.
 
+#include <QFileDialog>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,16 @@ struct SheetState;
 } // namespace sp
 
 namespace sp::uitest {
+
+// What a file dialog showed when a test answered it.
+struct FileDialogSeen {
+    QString objectName;
+    QStringList filters;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+    QString defaultSuffix;
+    QString suggestedName; // the name field's text before the answer typed over it
+    QWidget* parent = nullptr;
+};
 
 // Points QSettings (both formats, both scopes), QStandardPaths and the recovery copies at a
 // temporary folder for its life, so a test never reads or writes the real user's store. A
@@ -114,6 +125,11 @@ class MainWindowFixture {
 
     // Answers the next file dialog by typing path's name into it in path's folder.
     void chooseFileInNextDialog(const QString& path);
+    // Answers the next file dialog by typing name into it in folder, or cancels it when name is
+    // empty; seen records what it showed. With replaceQuestion, the dialog's own question
+    // before replacing an existing file is answered Yes and its text kept there.
+    void chooseInNextFileDialog(const QString& folder, const QString& name, FileDialogSeen* seen = nullptr,
+                                QString* replaceQuestion = nullptr);
 
     // New with a game count (2, 3, 4 or 6): answers the game count dialog.
     [[nodiscard]] bool newSheet(int games);
