@@ -1,11 +1,12 @@
 // A 100,000-competitor six-game sheet end to end through the real main window: Read,
 // scrolling, entering cells, both results computed and shown, the check list printed to a
 // PDF file. Each step is one benchmark iteration; the peak resident size of the whole
-// program is reported as a counter (MB).
+// program is reported as a counter (MB), and so are the recovery copies written meanwhile.
 #include "LargeSheet.h"
 #include "UiFixture.h"
 
 #include "app/Main.h"
+#include "files/RecoveryKeeper.h"
 #include "files/ScoreFile.h"
 #include "platform/Printer.h"
 #include "results/Dantai.h"
@@ -66,6 +67,9 @@ QString writeLargeFile(const QString& folder)
 void report(benchmark::State& state)
 {
     state.counters["peak_rss_MB"] = peakResidentMb();
+    // The recovery copies written so far (one follows the entering once it settles).
+    if (session().f)
+        state.counters["recovery_copies"] = session().f->main().recovery().writeCount();
 }
 
 void BM_1_Read(benchmark::State& state)

@@ -1,6 +1,6 @@
 // The recovery copy of a 100,000-competitor six-game sheet: its parts one by one (the cells
-// copied on the user interface thread, the copy formatted and written atomically on the
-// worker), and typing on the real main window while copies are written, with the longest
+// formatted on the user interface thread, the side record added and the copy written
+// atomically on the worker), and typing on the real main window while copies are written, with the longest
 // pause of the user interface thread (target: none above 16 ms).
 #include "LargeSheet.h"
 #include "UiFixture.h"
@@ -35,47 +35,64 @@ recovery::CopyRecord record()
     return {"/home/club/taikai.csv", 6, 10, kCompetitors + 1, 1766214000};
 }
 
-// The first copy of the sheet, into empty buffers.
+// The user interface thread's part: the sheet formatted into the copy's bytes, as the
+// keeper takes it (into new room every time: the worker frees the bytes once written).
 void BM_SnapshotFirst(benchmark::State& state)
 {
+    std::size_t size = 0;
     for (auto _ : state) {
         recovery::SheetSnapshot s;
         s.start(sheet());
         s.copySome(sheet(), std::chrono::hours(1));
-        benchmark::DoNotOptimize(s.table().rowCount());
+        size = s.bytes().size();
         state.PauseTiming();
-        s = recovery::SheetSnapshot(); // its teardown is not timed
+        s.release(); // its teardown is not timed
         state.ResumeTiming();
     }
+    state.counters["snapshot_MB"] = static_cast<double>(size) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_SnapshotFirst)->Unit(benchmark::kMillisecond);
 
-// Every later copy, into the buffers of the one before; and one slice of it as the user
-// interface thread takes it.
-void BM_SnapshotAgain(benchmark::State& state)
+// The same in the slices the keeper takes between events; slices counts them.
+void BM_SnapshotInSlices(benchmark::State& state)
+{
+    int slices = 0;
+    for (auto _ : state) {
+        recovery::SheetSnapshot s;
+        s.start(sheet());
+        slices = 1;
+        while (!s.copySome(sheet(), files::RecoveryKeeper::kSliceBudget))
+            ++slices;
+        state.PauseTiming();
+        s.release();
+        state.ResumeTiming();
+    }
+    state.counters["slices"] = slices;
+}
+BENCHMARK(BM_SnapshotInSlices)->Unit(benchmark::kMillisecond);
+
+std::string sheetBytes()
 {
     recovery::SheetSnapshot s;
     s.start(sheet());
     s.copySome(sheet(), std::chrono::hours(1));
-    for (auto _ : state) {
-        s.start(sheet());
-        s.copySome(sheet(), std::chrono::hours(1));
-        benchmark::DoNotOptimize(s.table().rowCount());
-    }
+    return s.take();
 }
-BENCHMARK(BM_SnapshotAgain)->Unit(benchmark::kMillisecond);
 
-// The worker's part: formatted with its side record, written (temporary file, fsync, rename).
+// The worker's part: the side record added, written (temporary file, fsync, rename).
 void BM_EncodeAndWrite(benchmark::State& state)
 {
-    recovery::SheetSnapshot s;
-    s.start(sheet());
-    s.copySome(sheet(), std::chrono::hours(1));
+    const std::string formatted = sheetBytes();
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("sheet-bench.csv")).toStdString();
     std::size_t size = 0;
     for (auto _ : state) {
-        const std::string bytes = recovery::encodeCopy(s.table(), record());
+        state.PauseTiming();
+        std::string taken; // what the snapshot hands over, with its room
+        taken.reserve(formatted.capacity());
+        taken = formatted;
+        state.ResumeTiming();
+        const std::string bytes = recovery::completeCopy(std::move(taken), record());
         files::saveFileBytes(path, bytes);
         size = bytes.size();
     }
@@ -86,10 +103,7 @@ BENCHMARK(BM_EncodeAndWrite)->Unit(benchmark::kMillisecond);
 // Reading a copy back and checking it, as start-up does before the offer.
 void BM_DecodeCopy(benchmark::State& state)
 {
-    recovery::SheetSnapshot s;
-    s.start(sheet());
-    s.copySome(sheet(), std::chrono::hours(1));
-    const std::string bytes = recovery::encodeCopy(s.table(), record());
+    const std::string bytes = recovery::completeCopy(sheetBytes(), record());
     for (auto _ : state)
         benchmark::DoNotOptimize(recovery::decodeCopy(bytes));
 }

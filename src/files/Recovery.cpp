@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace sp::recovery {
 namespace {
@@ -146,6 +147,11 @@ std::string encodeCopy(const TextTable& rows, const CopyRecord& record)
     return withRecord(files::formatScoreFile(rows), static_cast<std::size_t>(rows.rowCount()), record);
 }
 
+std::string completeCopy(std::string sheet, const CopyRecord& record)
+{
+    return withRecord(std::move(sheet), static_cast<std::size_t>(record.rows), record);
+}
+
 std::optional<RecoveredSheet> decodeCopy(std::string_view bytes)
 {
     const std::size_t eof = bytes.rfind(kEndOfFile);
@@ -250,7 +256,9 @@ void SheetSnapshot::start(const TextTable& table)
     m_cols = table.colCount();
     m_rowCount = table.rowCount();
     m_next = 0;
-    m_table.resetCells(m_cols, m_rowCount); // keeps the buffers of the copy before
+    m_bytes.clear();
+    // Room reserved but not yet written costs no memory.
+    m_bytes.reserve(files::scoreFileSizeBound(table));
 }
 
 bool SheetSnapshot::copySome(const TextTable& table, std::chrono::microseconds budget)
@@ -260,13 +268,24 @@ bool SheetSnapshot::copySome(const TextTable& table, std::chrono::microseconds b
     while (m_next < m_rowCount) {
         // The clock is read once every few rows.
         const int stop = std::min(m_rowCount, m_next + 64);
-        for (; m_next < stop; ++m_next)
-            for (int c = 0; c < m_cols; ++c)
-                m_table.setCell(c, m_next, table.cell(c, m_next));
+        files::appendScoreFileRows(m_bytes, table, m_next, stop);
+        m_next = stop;
         if (Clock::now() >= until)
             break;
     }
     return complete();
+}
+
+std::string SheetSnapshot::take()
+{
+    m_next = m_rowCount = 0;
+    return std::exchange(m_bytes, std::string());
+}
+
+void SheetSnapshot::release()
+{
+    m_next = m_rowCount = 0;
+    std::string().swap(m_bytes);
 }
 
 } // namespace sp::recovery

@@ -34,6 +34,9 @@ struct RecoveredSheet {
 // The bytes of a copy of rows (each holding record.cols cells).
 std::string encodeCopy(std::span<const Row> rows, const CopyRecord& record);
 std::string encodeCopy(const TextTable& rows, const CopyRecord& record);
+// The copy whose sheet part is sheet, the score file of record.rows rows: the side record is
+// appended to it.
+std::string completeCopy(std::string sheet, const CopyRecord& record);
 
 // A copy read back; nullopt when it is damaged or truncated anywhere (record, checksum,
 // sheet size), so a half-written copy is never taken for a good one.
@@ -51,22 +54,26 @@ std::optional<std::string> idOfCopyFile(std::string_view fileName);
 // The name a damaged copy is set aside under; n > 1 for a second try when that name is taken.
 std::string damagedFileName(std::string_view copyName, int n);
 
-// A copy of a table's cells, taken a slice at a time so that a large sheet never holds the
-// user interface up; its buffers are kept from one copy to the next.
+// The sheet part of a copy of a table, its score file, formatted a slice of rows at a time so
+// that a large sheet never holds the user interface up.
 class SheetSnapshot {
   public:
-    // Starts a copy of table (rowCount by colCount cells).
+    // Starts a copy of table (rowCount by colCount cells), with room for all of it.
     void start(const TextTable& table);
-    // Copies rows until budget is spent (at least a few); true once every row is copied.
+    // Formats rows until budget is spent (at least a few); true once every row is in.
     bool copySome(const TextTable& table, std::chrono::microseconds budget);
     bool complete() const { return m_next >= m_rowCount; }
     int cols() const { return m_cols; }
     int rowCount() const { return m_rowCount; }
-    // The copy: rowCount() rows of cols() cells, those not copied yet empty.
-    const TextTable& table() const { return m_table; }
+    // The score file of the rows formatted so far.
+    const std::string& bytes() const { return m_bytes; }
+    // The bytes handed over; the snapshot holds nothing after.
+    std::string take();
+    // Drops the bytes and their room.
+    void release();
 
   private:
-    TextTable m_table;
+    std::string m_bytes;
     int m_cols = 0;
     int m_rowCount = 0;
     int m_next = 0;

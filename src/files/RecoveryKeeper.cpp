@@ -187,6 +187,7 @@ void RecoveryKeeper::beginCopy()
     if (!m_state.Modified || sheet.rowCount() < 2) {
         m_dirty = false;
         m_unwritten.invalidate();
+        m_snapshot.release();
         return;
     }
     if (!ensureLocked()) {
@@ -240,22 +241,27 @@ void RecoveryKeeper::startWrite()
     const unsigned generation = ++m_generation;
     const std::string path = copyPath().toStdString();
     const std::string folder = m_folder.toStdString();
-    // The worker reads the snapshot alone: no copy starts while it writes.
-    m_worker = std::thread([this, generation, path, folder, record = m_record] {
-        std::string error;
-        try {
-            saveFileBytes(path, recovery::encodeCopy(m_snapshot.table(), record));
-            syncFolder(folder);
-        } catch (const Failure& failure) {
-            error = failure.message();
-            if (error.empty())
-                error = "?";
-        } catch (const std::bad_alloc&) {
-            error = "out of memory";
-        }
-        QMetaObject::invokeMethod(
-            this, [this, generation, error] { writeFinished(generation, error); }, Qt::QueuedConnection);
-    });
+    // The worker owns the bytes and frees them once they are written: a sheet's worth of
+    // memory is held only while a copy is taken.
+    m_worker =
+        std::thread([this, generation, path, folder, record = m_record, sheet = m_snapshot.take()]() mutable {
+            std::string error;
+            try {
+                {
+                    const std::string bytes = recovery::completeCopy(std::move(sheet), record);
+                    saveFileBytes(path, bytes);
+                }
+                syncFolder(folder);
+            } catch (const Failure& failure) {
+                error = failure.message();
+                if (error.empty())
+                    error = "?";
+            } catch (const std::bad_alloc&) {
+                error = "out of memory";
+            }
+            QMetaObject::invokeMethod(
+                this, [this, generation, error] { writeFinished(generation, error); }, Qt::QueuedConnection);
+        });
     noteStep(started);
 }
 
@@ -295,6 +301,7 @@ void RecoveryKeeper::discard()
     if (m_worker.joinable())
         m_worker.join();
     m_writing = false;
+    m_snapshot.release();
     ++m_generation;
     m_pending = false;
     m_dirty = false;

@@ -25,8 +25,9 @@ QString setRecoveryFolder(const QString& folder);
 
 // Keeps this program's recovery copy of the sheet while it is modified: a copy is taken
 // kSettleMs after the last change, and at least every kLongestMs while changes go on. The
-// user interface thread copies the cells a few milliseconds at a time between events; a
-// worker thread formats the copy and writes it atomically (temporary file, fsync, rename).
+// user interface thread formats the cells into the copy's bytes a few milliseconds at a time
+// between events; a worker thread adds the side record and writes it atomically (temporary
+// file, fsync, rename), and frees the bytes.
 // Writing never shows a message; a failure is logged once to standard error and retried.
 // The copy belongs to this program through a lock file held while it runs, so another
 // program never offers or removes it.

@@ -619,4 +619,22 @@ CellLines parseScoreFile(std::string_view bytes)
     return lines;
 }
 
+void appendScoreFileRows(std::string& out, const TextTable& sheet, int first, int last)
+{
+    ChunkWriter writer(out);
+    for (int r = first; r < last; ++r) {
+        appendLine(writer, sheet.row(r), sheet.storeLimit());
+        writer.room(2);
+        writer.put(kCr);
+        writer.put(kLf);
+    }
+}
+
+std::size_t scoreFileSizeBound(const TextTable& sheet)
+{
+    const auto rows = static_cast<std::size_t>(sheet.rowCount());
+    const auto cols = static_cast<std::size_t>(sheet.colCount());
+    return sheet.storeBytes() + rows * (cols * (CellRef::kInlineMax + 1) + 2) + 4096;
+}
+
 } // namespace sp::files

@@ -32,4 +32,11 @@ Row splitLine(std::string_view line);
 // file; the end of the file ends the last line. An empty file has no lines.
 CellLines parseScoreFile(std::string_view bytes);
 
+// Rows first to last - 1 of the sheet, each followed by CR LF, appended to out: the score
+// file a few rows at a time.
+void appendScoreFileRows(std::string& out, const TextTable& sheet, int first, int last);
+// Room for the whole score file of the sheet: never less than its size when no text is
+// quoted.
+std::size_t scoreFileSizeBound(const TextTable& sheet);
+
 } // namespace sp::files

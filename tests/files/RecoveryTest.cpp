@@ -60,6 +60,16 @@ TEST_P(CopyRoundTrip, DecodesToWhatWasEncoded)
     EXPECT_EQ(back->record.cols, static_cast<int>(c.rows.front().size()));
     EXPECT_EQ(back->record.rows, static_cast<int>(c.rows.size()));
     EXPECT_EQ(back->record.time, c.record.time);
+    // The keeper's way, the sheet formatted a slice at a time, gives the same bytes.
+    const TextTable table = tableOf(c.rows);
+    SheetSnapshot snapshot;
+    snapshot.start(table);
+    while (!snapshot.copySome(table, std::chrono::microseconds(0))) {
+    }
+    CopyRecord record = c.record;
+    record.cols = table.colCount();
+    record.rows = table.rowCount();
+    EXPECT_EQ(completeCopy(snapshot.take(), record), bytes);
     // The copy is a score file too: Read sees the sheet and stops at the end-of-file byte.
     std::vector<Row> asRead = files::parseScoreFile(bytes).rowsCopy();
     ASSERT_EQ(asRead.size(), c.rows.size());
@@ -188,28 +198,33 @@ TEST(RecoveryNames, CopiesAreKnownByTheirNameAlone)
     EXPECT_NE(damagedFileName("x", 1), damagedFileName("x", 2));
 }
 
-// A copy taken in many small slices equals the table; its buffers serve a smaller table next.
-TEST(SheetSnapshot, SlicesAddUpToTheTable)
+// A copy formatted in many small slices is the table's score file; a copy started again
+// (the sheet changed meanwhile) holds nothing of the one before.
+TEST(SheetSnapshot, SlicesAddUpToTheScoreFile)
 {
     TextTable t;
     t.setSize(5, 3000);
     for (int r = 0; r < t.rowCount(); ++r)
         for (int c = 0; c < t.colCount(); ++c)
             t.setCell(c, r, std::to_string(r * 10 + c) + std::string(static_cast<std::size_t>(r % 23), 'x'));
+    t.setCell(2, 1500, "a,\"b\" c");
     SheetSnapshot s;
     s.start(t);
     int slices = 0;
     while (!s.copySome(t, std::chrono::microseconds(0)))
         ++slices;
     EXPECT_GT(slices, 10);
-    EXPECT_EQ(s.table().rowsCopy(), rowsOf(t));
+    EXPECT_EQ(s.bytes(), files::formatScoreFile(t));
 
     const TextTable small = tableOf(kSheet);
+    s.start(t);
+    EXPECT_FALSE(s.copySome(t, std::chrono::microseconds(0)));
     s.start(small);
     EXPECT_FALSE(s.complete());
     EXPECT_TRUE(s.copySome(small, std::chrono::seconds(10)));
-    EXPECT_EQ(s.table().rowsCopy(), kSheet);
     EXPECT_EQ(s.cols(), 6);
+    EXPECT_EQ(s.take(), files::formatScoreFile(small));
+    EXPECT_TRUE(s.bytes().empty());
 }
 
 // Restore keeps the cells as they were (headings too, which Read would rewrite) and sets the
