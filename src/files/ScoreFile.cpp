@@ -327,32 +327,40 @@ inline BlockMasks blockMasksByByte(const char* p)
     return m;
 }
 
-inline BlockMasks blockMasks(const char* p)
+#if defined(__GNUC__) || defined(__clang__)
+#define STRIKEPAD_INLINE inline __attribute__((always_inline))
+#else
+#define STRIKEPAD_INLINE inline
+#endif
+
+#ifdef STRIKEPAD_SSE2
+STRIKEPAD_INLINE std::uint64_t byteBits(__m128i x, unsigned shift)
+{
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(x))) << shift;
+}
+
+// The masks of the 16 bytes at p added at bit shift.
+STRIKEPAD_INLINE void addBlockMasks(BlockMasks& m, const char* p, unsigned shift)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    m.quotes |= byteBits(_mm_cmpeq_epi8(v, _mm_set1_epi8(kQuote)), shift);
+    m.leads |= static_cast<std::uint64_t>(leadBits(v)) << shift;
+    m.stops |= static_cast<std::uint64_t>(stopBits(v)) << shift;
+    m.commas |= byteBits(_mm_cmpeq_epi8(v, _mm_set1_epi8(kComma)), shift);
+    m.lineEnds |= byteBits(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(kCr)), _mm_cmpeq_epi8(v, _mm_set1_epi8(kLf))), shift);
+    m.endOfFile |= byteBits(_mm_cmpeq_epi8(v, _mm_set1_epi8(kEndOfFile)), shift);
+}
+#endif
+
+STRIKEPAD_INLINE BlockMasks blockMasks(const char* p)
 {
 #ifdef STRIKEPAD_SSE2
     BlockMasks m;
-    const __m128i quote = _mm_set1_epi8(kQuote);
-    const __m128i comma = _mm_set1_epi8(kComma);
-    const __m128i cr = _mm_set1_epi8(kCr);
-    const __m128i lf = _mm_set1_epi8(kLf);
-    const __m128i eof = _mm_set1_epi8(kEndOfFile);
-    const auto bits = [](__m128i x) {
-        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(x)));
-    };
-    const auto add = [&](unsigned k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        const unsigned shift = 16 * k;
-        m.quotes |= bits(_mm_cmpeq_epi8(v, quote)) << shift;
-        m.leads |= static_cast<std::uint64_t>(leadBits(v)) << shift;
-        m.stops |= static_cast<std::uint64_t>(stopBits(v)) << shift;
-        m.commas |= bits(_mm_cmpeq_epi8(v, comma)) << shift;
-        m.lineEnds |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))) << shift;
-        m.endOfFile |= bits(_mm_cmpeq_epi8(v, eof)) << shift;
-    };
-    add(0);
-    add(1);
-    add(2);
-    add(3);
+    addBlockMasks(m, p, 0);
+    addBlockMasks(m, p + 16, 16);
+    addBlockMasks(m, p + 32, 32);
+    addBlockMasks(m, p + 48, 48);
     return m;
 #else
     return blockMasksByByte(p);
@@ -555,7 +563,7 @@ template <bool kEndOfFileStops, class Items, bool kWholeLines = false> class Rea
     // no quote and no 0x1A and no blank before a comma: every character, separator and item
     // found at once as bit masks. Returns the position after the last of those line ends, or
     // pos when the byte loop has to read the line.
-    std::size_t wholeLines(std::size_t pos)
+    STRIKEPAD_INLINE std::size_t wholeLines(std::size_t pos)
     {
         if (m_size - pos < 64)
             return pos;
