@@ -596,31 +596,38 @@ template <bool kEndOfFileStops, class Items, bool kWholeLines = false> class Rea
         // A comma at a line start or after a comma separates an empty item.
         const std::uint64_t emptyItems = commas & ~(itemLasts << 1);
 
-        std::uint64_t events = itemStarts | emptyItems | hard;
+        // Line by line, the items before its end; an empty item's length is 0 as the comma
+        // is a stop.
+        std::uint64_t items = itemStarts | emptyItems;
+        std::uint64_t ends = hard;
         const char* const s = m_s + pos;
-        m_items.beginLine();
+        const bool eightReadable = m_size - pos >= 64 + 8;
         for (;;) {
-            const auto i = static_cast<unsigned>(std::countr_zero(events));
-            const std::uint64_t bit = std::uint64_t(1) << i;
-            events &= events - 1;
-            if ((itemStarts & bit) != 0) {
-                const auto n = static_cast<std::size_t>(std::countr_zero(stops >> i));
-                m_items.addCell(s + i, n, m_size - (pos + i) >= 8);
-            } else if ((emptyItems & bit) != 0) {
-                m_items.addCell(s + i, 0, false);
-            } else {
-                std::size_t after = pos + i + 1;
-                if (s[i] == kCr) {
-                    if (after < m_size && m_s[after] == kLf) {
-                        if (i < 63)
-                            events &= ~(bit << 1);
-                        ++after;
-                    }
+            const auto e = static_cast<unsigned>(std::countr_zero(ends));
+            const std::uint64_t before = (std::uint64_t(1) << e) - 1;
+            std::uint64_t cells = items & before;
+            items &= ~before;
+            m_items.beginLine();
+            if (eightReadable) {
+                for (; cells != 0; cells &= cells - 1) {
+                    const auto i = static_cast<unsigned>(std::countr_zero(cells));
+                    m_items.addCell(s + i, static_cast<std::size_t>(std::countr_zero(stops >> i)), true);
                 }
-                if (events == 0)
-                    return after;
-                m_items.beginLine();
+            } else {
+                for (; cells != 0; cells &= cells - 1) {
+                    const auto i = static_cast<unsigned>(std::countr_zero(cells));
+                    m_items.addCell(s + i, static_cast<std::size_t>(std::countr_zero(stops >> i)),
+                                    m_size - (pos + i) >= 8);
+                }
             }
+            ends &= ends - 1;
+            std::size_t after = pos + e + 1;
+            if (s[e] == kCr && after < m_size && m_s[after] == kLf) {
+                ends &= ~(std::uint64_t(2) << e); // no bit past 63 to clear
+                ++after;
+            }
+            if (ends == 0)
+                return after;
         }
     }
 
