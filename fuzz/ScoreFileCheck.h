@@ -73,6 +73,17 @@ inline std::string scoreFileProblem(std::string_view bytes)
     }
     if (itemBytes > bytes.size())
         return "items hold more bytes than the file";
+    // The file's lines are the items the line reader finds in each line up to a 0x1A.
+    const std::string_view text = bytes.substr(0, bytes.find('\x1A'));
+    std::size_t line = 0;
+    for (std::size_t at = 0; at < text.size(); ++line) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        if (line >= lines.size() || lines[line] != splitLine(text.substr(at, end - at)))
+            return "a line of the file reads otherwise than the line alone";
+        at = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+    }
+    if (line != lines.size())
+        return "the file reads with more lines than it has";
     // A file that is not UTF-8 reaches the reader unchanged; a UTF-8 one converts or is refused.
     try {
         const std::string converted = cp932FileBytes(std::string(bytes));

@@ -305,6 +305,68 @@ inline unsigned leadBits(__m128i v)
 }
 #endif
 
+// Where 64 bytes hold quotes, lead byte values, stops (0x01-0x20 and the comma), commas,
+// line ends (CR, LF) and 0x1A, a bit for each byte.
+struct BlockMasks {
+    std::uint64_t quotes = 0, leads = 0, stops = 0, commas = 0, lineEnds = 0, endOfFile = 0;
+};
+
+inline BlockMasks blockMasksByByte(const char* p)
+{
+    BlockMasks m;
+    for (unsigned i = 0; i < 64; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        const std::uint64_t bit = std::uint64_t(1) << i;
+        m.quotes |= b == kQuote ? bit : 0;
+        m.leads |= isLeadByte(b) ? bit : 0;
+        m.stops |= isBlank(b) || b == kComma ? bit : 0;
+        m.commas |= b == kComma ? bit : 0;
+        m.lineEnds |= b == kCr || b == kLf ? bit : 0;
+        m.endOfFile |= b == kEndOfFile ? bit : 0;
+    }
+    return m;
+}
+
+#if defined(__GNUC__) || defined(__clang__)
+#define STRIKEPAD_INLINE inline __attribute__((always_inline))
+#else
+#define STRIKEPAD_INLINE inline
+#endif
+
+#ifdef STRIKEPAD_SSE2
+STRIKEPAD_INLINE std::uint64_t byteBits(__m128i x, unsigned shift)
+{
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(x))) << shift;
+}
+
+// The masks of the 16 bytes at p added at bit shift.
+STRIKEPAD_INLINE void addBlockMasks(BlockMasks& m, const char* p, unsigned shift)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    m.quotes |= byteBits(_mm_cmpeq_epi8(v, _mm_set1_epi8(kQuote)), shift);
+    m.leads |= static_cast<std::uint64_t>(leadBits(v)) << shift;
+    m.stops |= static_cast<std::uint64_t>(stopBits(v)) << shift;
+    m.commas |= byteBits(_mm_cmpeq_epi8(v, _mm_set1_epi8(kComma)), shift);
+    m.lineEnds |= byteBits(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(kCr)), _mm_cmpeq_epi8(v, _mm_set1_epi8(kLf))), shift);
+    m.endOfFile |= byteBits(_mm_cmpeq_epi8(v, _mm_set1_epi8(kEndOfFile)), shift);
+}
+#endif
+
+STRIKEPAD_INLINE BlockMasks blockMasks(const char* p)
+{
+#ifdef STRIKEPAD_SSE2
+    BlockMasks m;
+    addBlockMasks(m, p, 0);
+    addBlockMasks(m, p + 16, 16);
+    addBlockMasks(m, p + 32, 32);
+    addBlockMasks(m, p + 48, 48);
+    return m;
+#else
+    return blockMasksByByte(p);
+#endif
+}
+
 // Splits bytes into lines of items straight into the cells. The item rules: blanks
 // (0x01-0x20) and commas separate items outside quotes, found character by character; inside
 // quotes the closing quote is found byte by byte, a doubled quote standing for one; a final
@@ -314,7 +376,7 @@ inline unsigned leadBits(__m128i v)
 // A stop byte after a byte that is no lead byte value always starts a character, so
 // characters are counted only after a lead byte value; most items end within sixteen bytes,
 // found with one load.
-template <bool kEndOfFileStops, class Items> class Reader {
+template <bool kEndOfFileStops, class Items, bool kWholeLines = false> class Reader {
   public:
     Reader(std::string_view bytes, Items& items) : m_s(bytes.data()), m_size(bytes.size()), m_items(items) {}
 
@@ -322,6 +384,13 @@ template <bool kEndOfFileStops, class Items> class Reader {
     {
         std::size_t pos = 0;
         while (pos < m_size && !isEndOfFile(pos)) {
+            if constexpr (kWholeLines) {
+                const std::size_t after = wholeLines(pos);
+                if (after != pos) {
+                    pos = after;
+                    continue;
+                }
+            }
             m_items.beginLine();
             pos = readItems(pos);
             if (pos >= m_size || isEndOfFile(pos))
@@ -490,6 +559,78 @@ template <bool kEndOfFileStops, class Items> class Reader {
         return pos;
     }
 
+    // The lines that end within the 64 bytes from the line start pos, when those bytes hold
+    // no quote and no 0x1A and no blank before a comma: every character, separator and item
+    // found at once as bit masks. Returns the position after the last of those line ends, or
+    // pos when the byte loop has to read the line.
+    STRIKEPAD_INLINE std::size_t wholeLines(std::size_t pos)
+    {
+        if (m_size - pos < 64)
+            return pos;
+        const BlockMasks m = blockMasks(m_s + pos);
+        const std::uint64_t hard = m.lineEnds;
+        if (hard == 0)
+            return pos;
+        const int h = 63 - std::countl_zero(hard); // the last line end
+        const std::uint64_t upTo = h == 63 ? ~std::uint64_t(0) : (std::uint64_t(2) << h) - 1;
+        if (((m.quotes | m.endOfFile) & upTo) != 0)
+            return pos;
+        // Runs of lead byte values start characters (the byte before a run is a character of
+        // its own or a second byte); the byte after a run of odd length is a second byte,
+        // unless it is a line end.
+        const std::uint64_t lead = m.leads & (upTo >> 1);
+        const std::uint64_t runStarts = lead & ~(lead << 1);
+        constexpr std::uint64_t kEven = 0x5555555555555555ULL;
+        const std::uint64_t fromEven = (lead + (runStarts & kEven)) & ~lead;
+        const std::uint64_t fromOdd = (lead + (runStarts & ~kEven)) & ~lead;
+        const std::uint64_t seconds = ((fromEven & ~kEven) | (fromOdd & kEven)) & ~hard;
+
+        const std::uint64_t stops = m.stops & ~seconds & upTo; // the line ends among them
+        const std::uint64_t commas = stops & m.commas;
+        const std::uint64_t blanks = stops & ~commas & ~hard;
+        if ((commas & (blanks << 1)) != 0)
+            return pos;
+        const std::uint64_t inItems = ~stops & upTo;
+        const std::uint64_t itemStarts = inItems & ~(inItems << 1);
+        const std::uint64_t itemLasts = inItems & ~(inItems >> 1);
+        // A comma at a line start or after a comma separates an empty item.
+        const std::uint64_t emptyItems = commas & ~(itemLasts << 1);
+
+        // Line by line, the items before its end; an empty item's length is 0 as the comma
+        // is a stop.
+        std::uint64_t items = itemStarts | emptyItems;
+        std::uint64_t ends = hard;
+        const char* const s = m_s + pos;
+        const bool eightReadable = m_size - pos >= 64 + 8;
+        for (;;) {
+            const auto e = static_cast<unsigned>(std::countr_zero(ends));
+            const std::uint64_t before = (std::uint64_t(1) << e) - 1;
+            std::uint64_t cells = items & before;
+            items &= ~before;
+            m_items.beginLine();
+            if (eightReadable) {
+                for (; cells != 0; cells &= cells - 1) {
+                    const auto i = static_cast<unsigned>(std::countr_zero(cells));
+                    m_items.addCell(s + i, static_cast<std::size_t>(std::countr_zero(stops >> i)), true);
+                }
+            } else {
+                for (; cells != 0; cells &= cells - 1) {
+                    const auto i = static_cast<unsigned>(std::countr_zero(cells));
+                    m_items.addCell(s + i, static_cast<std::size_t>(std::countr_zero(stops >> i)),
+                                    m_size - (pos + i) >= 8);
+                }
+            }
+            ends &= ends - 1;
+            std::size_t after = pos + e + 1;
+            if (s[e] == kCr && after < m_size && m_s[after] == kLf) {
+                ends &= ~(std::uint64_t(2) << e); // no bit past 63 to clear
+                ++after;
+            }
+            if (ends == 0)
+                return after;
+        }
+    }
+
     const char* const m_s;
     const std::size_t m_size;
     Items& m_items;
@@ -615,7 +756,7 @@ CellLines parseScoreFile(std::string_view bytes)
     const std::size_t lineEnds = std::max(n.crs, n.lfs);
     lines.reserve(bytes.size(), n.commas + lineEnds + 1, lineEnds + 1);
     // The cells are written into their storage as they are found.
-    Reader<true, CellLines>(bytes, lines).readLines();
+    Reader<true, CellLines, true>(bytes, lines).readLines();
     return lines;
 }
 

@@ -188,3 +188,34 @@ TEST(ScoreFileRoundTrip, RandomSheetsOfAwkwardTexts)
         }
     }
 }
+
+// The file reader takes whole lines of plain items at once; the items of each line must be
+// those the line reader finds in the same bytes, whatever mixture of lead bytes, second
+// bytes, blanks, commas and quotes a line holds and wherever it falls.
+TEST(ScoreFileRead, FileLinesAreTheItemsOfEachLine)
+{
+    const std::string pieces[] = {
+        "a",    "12",   ",",    ",,",    " ",     "\t",     "\"",         "\"\"",     "\x81",
+        "\x82", "\xE0", "\xFC", "\x9F",  "\x40",  "\xA0",   "\x80",       "\xFD",     "\r",
+        "\n",   "\r\n", "\x1A", "\x81,", "\x81 ", "\x81\r", sjis("山田"), sjis("ｶﾅ"), std::string(1, '\0')};
+    // Mostly plain bytes, so that many lines are read whole; quotes and 0x1A now and then.
+    std::mt19937 rng(160064);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        for (unsigned n = rng() % 120; n > 0; --n) {
+            std::size_t k = rng() % std::size(pieces);
+            if ((pieces[k] == "\"" || pieces[k] == "\"\"" || pieces[k] == "\x1A") && rng() % 4 != 0)
+                k = 0;
+            bytes += pieces[k];
+        }
+        // The same bytes by lines: up to a 0x1A, split at CR LF, CR and LF.
+        const std::string text = bytes.substr(0, bytes.find('\x1A'));
+        std::vector<Row> expected;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+            expected.push_back(splitLine(std::string_view(text).substr(at, end - at)));
+            at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        }
+        ASSERT_EQ(parseScoreFile(bytes).rowsCopy(), expected) << "round " << round << ": " << bytes;
+    }
+}
