@@ -89,12 +89,19 @@ void BM_DelRowsNearTop(benchmark::State& state)
 BENCHMARK(BM_DelRowsNearTop)->Unit(benchmark::kMillisecond);
 
 // Heap held by the 100,000-competitor sheet, as a counter (MB).
+// Bytes allocated from the heap, including the large blocks malloc maps on their own.
+std::size_t heapInUse()
+{
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void BM_SheetMemory(benchmark::State& state)
 {
     for (auto _ : state) {
-        const std::size_t before = mallinfo2().uordblks;
+        const std::size_t before = heapInUse();
         const TextTable t = bigSheet();
-        const std::size_t after = mallinfo2().uordblks;
+        const std::size_t after = heapInUse();
         state.counters["sheet_MB"] = static_cast<double>(after - before) / (1024.0 * 1024.0);
         benchmark::DoNotOptimize(t.cell(0, 1));
     }
