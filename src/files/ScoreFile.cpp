@@ -68,6 +68,20 @@ std::uint64_t load8(const char* p)
     return x;
 }
 
+// Whether text ends in a lead byte without its second byte. The bytes before a run of lead
+// byte values end a character, so the run pairs up from its start: the last byte begins a
+// character when an even number of lead byte values comes before it.
+bool endsInLoneLead(std::string_view text)
+{
+    std::size_t n = text.size();
+    if (n == 0 || !isLeadByte(static_cast<unsigned char>(text[n - 1])))
+        return false;
+    std::size_t run = 0;
+    for (--n; n > 0 && isLeadByte(static_cast<unsigned char>(text[n - 1])); --n)
+        ++run;
+    return run % 2 == 0;
+}
+
 // The quoting test, with a byte-wise prefilter: a text none of whose bytes is special needs
 // quotes only when it ends in a lone lead byte, which only a lead byte value at its end
 // can be.
@@ -83,57 +97,51 @@ bool needsQuotes(std::string_view text)
         const auto b = static_cast<unsigned char>(p[i]);
         special = b < 0x23 || b == kComma;
     }
-    if (!special && (n == 0 || !isLeadByte(static_cast<unsigned char>(p[n - 1]))))
-        return false;
+    if (!special)
+        return endsInLoneLead(text);
     return needsQuotesByChar(text);
 }
 
-// Output in chunks of a small buffer, so that the result is written once and never cleared.
+// Output written straight into the bytes of the result: their room is kept (a bound of the
+// whole output where it is known) and they are lengthened a step at a time ahead of the
+// writing, so each step is cleared while it is in the cache; cut to what was written at the end.
 class ChunkWriter {
   public:
-    explicit ChunkWriter(std::string& out) : m_out(out) {}
-    ~ChunkWriter() { flush(); }
+    explicit ChunkWriter(std::string& out, std::size_t expected = 0) : m_out(out), m_used(out.size())
+    {
+        m_out.reserve(m_used + expected);
+        m_out.resize(m_used + kStep);
+    }
+    ~ChunkWriter() { m_out.resize(m_used); }
     ChunkWriter(const ChunkWriter&) = delete;
     ChunkWriter& operator=(const ChunkWriter&) = delete;
 
-    // Room for n more bytes at pos(); false when n is more than the buffer holds at all.
+    // Room for n more bytes at pos().
     bool room(std::size_t n)
     {
-        if (n > kSize - m_used) {
-            flush();
-            if (n > kSize)
-                return false;
-        }
+        if (n > m_out.size() - m_used)
+            m_out.resize(m_used + n + kStep);
         return true;
     }
-    char* pos() { return m_buffer + m_used; }
+    char* pos() { return m_out.data() + m_used; }
     void advance(std::size_t n) { m_used += n; }
     // For a loop that writes through a pointer of its own: the end of the free room, and
     // where the loop got to.
-    char* limit() { return m_buffer + kSize; }
-    void setPos(char* p) { m_used = static_cast<std::size_t>(p - m_buffer); }
-    void put(char c) { m_buffer[m_used++] = c; }
+    char* limit() { return m_out.data() + m_out.size(); }
+    void setPos(char* p) { m_used = static_cast<std::size_t>(p - m_out.data()); }
+    void put(char c) { m_out[m_used++] = c; }
     // Any amount of bytes.
     void append(std::string_view text)
     {
-        if (room(text.size())) {
-            std::memcpy(pos(), text.data(), text.size());
-            advance(text.size());
-        } else {
-            m_out += text;
-        }
-    }
-    void flush()
-    {
-        m_out.append(m_buffer, m_used);
-        m_used = 0;
+        room(text.size());
+        std::memcpy(pos(), text.data(), text.size());
+        advance(text.size());
     }
 
   private:
-    static constexpr std::size_t kSize = 1 << 16;
+    static constexpr std::size_t kStep = 1 << 16;
     std::string& m_out;
-    std::size_t m_used = 0;
-    char m_buffer[kSize];
+    std::size_t m_used;
 };
 
 // Inside quotes every quote byte is doubled: 0x22 is never a second byte, and the reader
@@ -214,7 +222,7 @@ void appendLine(ChunkWriter& out, const RowView& cells, const char* storeLimit)
                 const std::size_t n = text.size();
                 const std::size_t words = (n + 7) / 8;
                 if (storeLimit - text.data() >= static_cast<std::ptrdiff_t>(words * 8) &&
-                    !isLeadByte(static_cast<unsigned char>(text[n - 1]))) {
+                    !endsInLoneLead(text)) {
                     std::uint64_t w[kWordsAtOnce];
                     bool special = false;
                     for (std::size_t k = 0; k < words; ++k)
@@ -707,12 +715,8 @@ std::string formatLine(const Row& cells)
 std::string formatScoreFile(const TextTable& sheet)
 {
     std::string out;
-    // As long as the file when nothing is quoted, or longer: never touched beyond its end.
-    const auto rows = static_cast<std::size_t>(sheet.rowCount());
-    const auto cols = static_cast<std::size_t>(sheet.colCount());
-    out.reserve(sheet.storeBytes() + rows * (cols * (CellRef::kInlineMax + 1) + 2) + 4096);
     {
-        ChunkWriter writer(out);
+        ChunkWriter writer(out, scoreFileSizeBound(sheet));
         for (int r = 0; r < sheet.rowCount(); ++r) {
             appendLine(writer, sheet.row(r), sheet.storeLimit());
             writer.room(2);
