@@ -143,6 +143,64 @@ TEST(ScoreFileRead, LongItemsAndLeadBytesAtEveryPlace)
     }
 }
 
+// The writing rules character by character, for comparing the writer with.
+std::string referenceLine(const Row& cells)
+{
+    if (cells.size() == 1 && cells[0].empty())
+        return "\"\"\r\n";
+    std::string out;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        const std::string& t = cells[c];
+        bool quoted = false;
+        for (std::size_t i = 0; i < t.size() && !quoted;) {
+            const auto b = static_cast<unsigned char>(t[i]);
+            const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+            quoted = b == '"' || b == ',' || (b >= 0x01 && b <= 0x20) || (lead && i + 1 == t.size());
+            i += lead && i + 1 < t.size() ? 2 : 1;
+        }
+        if (c > 0)
+            out += ',';
+        if (!quoted) {
+            out += t;
+            continue;
+        }
+        out += '"';
+        for (char b : t) {
+            out += b;
+            if (b == '"')
+                out += '"';
+        }
+        out += '"';
+    }
+    return out + "\r\n";
+}
+
+TEST(ScoreFileWrite, RandomAwkwardCellsAsTheCharacterWalkWritesThem)
+{
+    // Runs of lead byte values (also as second bytes), specials after lead bytes and at every
+    // place of short cells held in place and of longer ones in the byte store.
+    const unsigned char bytes[] = {'a',  '1',  ' ',  '"',  ',',  '\t', 0x00, 0x21, 0x7F,
+                                   0x40, 0x81, 0x9F, 0xA0, 0xDF, 0xE0, 0xFC, 0xFD, 0x22};
+    std::mt19937 rng(97);
+    for (int round = 0; round < 400; ++round) {
+        const int cols = 1 + static_cast<int>(rng() % 6);
+        std::vector<Row> rows(1 + rng() % 5, Row(static_cast<std::size_t>(cols)));
+        for (Row& r : rows)
+            for (std::string& cell : r) {
+                const unsigned n = rng() % 3 == 0 ? rng() % 40 : rng() % 9;
+                const bool plain = rng() % 2 == 0; // lead byte values and letters only
+                for (unsigned k = 0; k < n; ++k)
+                    cell += static_cast<char>(plain ? bytes[rng() % 2 == 0 ? 0 : 10 + rng() % 6]
+                                                    : bytes[rng() % std::size(bytes)]);
+            }
+        std::string expected;
+        for (const Row& r : rows)
+            expected += referenceLine(r);
+        ASSERT_EQ(formatScoreFile(sheetOf(rows)), expected) << "round " << round;
+        ASSERT_EQ(formatScoreFile(std::span<const Row>(rows)), expected) << "round " << round;
+    }
+}
+
 TEST(ScoreFileRoundTrip, NewSheetsReadBackCellForCell)
 {
     for (int g : {2, 3, 4, 6}) {
