@@ -220,6 +220,33 @@ void appendLine(ChunkWriter& out, const RowView& cells, const char* storeLimit)
                 // Stored bytes, read in words where the store allows.
                 const std::string_view text = cells[c];
                 const std::size_t n = text.size();
+#ifdef STRIKEPAD_SSE2
+                // Two blocks of sixteen: a byte at most 0x22 or a comma among the text's bytes
+                // sends it to the exact test.
+                if (storeLimit - text.data() >= 32) {
+                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + 16));
+                    const __m128i low = _mm_set1_epi8(0x22);
+                    const __m128i comma = _mm_set1_epi8(kComma);
+                    const auto hits = [&](__m128i v) {
+                        return static_cast<std::uint32_t>(_mm_movemask_epi8(
+                            _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, low), v), _mm_cmpeq_epi8(v, comma))));
+                    };
+                    const std::uint32_t mask = hits(a) | hits(b) << 16;
+                    const std::uint32_t inText = n == 32 ? ~0u : (1u << n) - 1;
+                    if ((mask & inText) == 0 && !endsInLoneLead(text)) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a);
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), b);
+                        p += n;
+                        continue;
+                    }
+                    out.setPos(p);
+                    appendField(out, text);
+                    p = out.pos();
+                    limit = out.limit();
+                    continue;
+                }
+#endif
                 const std::size_t words = (n + 7) / 8;
                 if (storeLimit - text.data() >= static_cast<std::ptrdiff_t>(words * 8) &&
                     !endsInLoneLead(text)) {
