@@ -320,23 +320,20 @@ template <bool kEndOfFileStops> constexpr std::array<ByteKind, 256> makeKinds()
 
 #ifdef STRIKEPAD_SSE2
 // Bits of the bytes of v that may end an unquoted item: 0x01-0x20 (the line ends and 0x1A
-// among them) and the comma.
+// among them) and the comma. b + 0x7F takes 0x01-0x20 to the lowest signed values.
 inline unsigned stopBits(__m128i v)
 {
-    const __m128i low = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()),
-                                         _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x20)), v));
+    const __m128i low = _mm_cmpgt_epi8(_mm_set1_epi8(-96), _mm_add_epi8(v, _mm_set1_epi8(0x7F)));
     return static_cast<unsigned>(
         _mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(v, _mm_set1_epi8(kComma)))));
 }
 
-// Bits of the lead byte values of v: 0x81-0x9F and 0xE0-0xFC, as signed bytes.
+// Bits of the lead byte values of v: 0x81-0x9F and 0xE0-0xFC, which (b ^ 0x20) - 0x21 takes
+// to the lowest signed values, -128 to -69.
 inline unsigned leadBits(__m128i v)
 {
-    const __m128i first = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0x80))),
-                                        _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xA0))));
-    const __m128i second = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xDF))),
-                                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xFD))));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(first, second)));
+    const __m128i y = _mm_sub_epi8(_mm_xor_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8(0x21));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(-68), y)));
 }
 #endif
 
@@ -574,7 +571,7 @@ template <bool kEndOfFileStops, class Items, bool kWholeLines = false> class Rea
             m_items.addCell(m_s + from, q - from, m_size - from >= 8); // no doubled quote: as it stands
             return q + 1;
         }
-        const std::size_t item = m_items.beginPieces();
+        const auto item = m_items.beginPieces();
         for (;; q = nextQuoteOrHard(pos)) {
             if (q < m_size && m_s[q] == kQuote) {
                 if (q + 1 < m_size && m_s[q + 1] == kQuote) {
@@ -595,12 +592,14 @@ template <bool kEndOfFileStops, class Items, bool kWholeLines = false> class Rea
     }
 
     // The lines that end within the 64 bytes from the line start pos, when those bytes hold
-    // no quote and no 0x1A and no blank before a comma: every character, separator and item
-    // found at once as bit masks. Returns the position after the last of those line ends, or
-    // pos when the byte loop has to read the line.
+    // no 0x1A, no blank before a comma, and quotes only around items (opened where an item
+    // starts, closed within the line, none doubled, no empty ones): every
+    // character, separator and item found at once as bit masks. Returns the position after
+    // the last of those line ends, or pos when the byte loop has to read the line.
     STRIKEPAD_INLINE std::size_t wholeLines(std::size_t pos)
     {
-        if (m_size - pos < 64)
+        // Texts are copied in 32-byte blocks from anywhere in the 64 bytes.
+        if (m_size - pos < 64 + 64)
             return pos;
         const BlockMasks m = blockMasks(m_s + pos);
         const std::uint64_t hard = m.lineEnds;
@@ -608,11 +607,12 @@ template <bool kEndOfFileStops, class Items, bool kWholeLines = false> class Rea
             return pos;
         const int h = 63 - std::countl_zero(hard); // the last line end
         const std::uint64_t upTo = h == 63 ? ~std::uint64_t(0) : (std::uint64_t(2) << h) - 1;
-        if (((m.quotes | m.endOfFile) & upTo) != 0)
+        if ((m.endOfFile & upTo) != 0)
             return pos;
         // Runs of lead byte values start characters (the byte before a run is a character of
         // its own or a second byte); the byte after a run of odd length is a second byte,
-        // unless it is a line end.
+        // unless it is a line end. A quote ends a run: inside quotes bytes are taken one by one,
+        // and a quote after a lead byte outside quotes is no opening quote (tested below).
         const std::uint64_t lead = m.leads & (upTo >> 1);
         const std::uint64_t runStarts = lead & ~(lead << 1);
         constexpr std::uint64_t kEven = 0x5555555555555555ULL;
@@ -620,50 +620,87 @@ template <bool kEndOfFileStops, class Items, bool kWholeLines = false> class Rea
         const std::uint64_t fromOdd = (lead + (runStarts & ~kEven)) & ~lead;
         const std::uint64_t seconds = ((fromEven & ~kEven) | (fromOdd & kEven)) & ~hard;
 
-        const std::uint64_t stops = m.stops & ~seconds & upTo; // the line ends among them
+        std::uint64_t stops = m.stops & ~seconds & upTo; // the line ends among them
+        std::uint64_t closings = 0;
+        if (const std::uint64_t quotes = m.quotes & upTo; quotes != 0) {
+            if ((quotes & (quotes << 1)) != 0)
+                return pos;
+            // Each quote flips "inside"; a line may not end inside.
+            std::uint64_t inside = quotes;
+            for (int k = 1; k < 64; k *= 2)
+                inside ^= inside << k;
+            if ((inside & hard) != 0)
+                return pos;
+            const std::uint64_t openings = quotes & inside;
+            closings = quotes & ~inside;
+            stops &= ~(inside | quotes);
+            // After a closing quote the next item starts at once, as the byte reader has it.
+            if ((openings & ~((stops << 1) | (hard << 1) | 1)) != 0)
+                return pos;
+        }
         const std::uint64_t commas = stops & m.commas;
         const std::uint64_t blanks = stops & ~commas & ~hard;
         if ((commas & (blanks << 1)) != 0)
             return pos;
+        stops |= m.quotes & upTo; // a quoted item starts after its quote and ends at the next
         const std::uint64_t inItems = ~stops & upTo;
         const std::uint64_t itemStarts = inItems & ~(inItems << 1);
         const std::uint64_t itemLasts = inItems & ~(inItems >> 1);
-        // A comma at a line start or after a comma separates an empty item.
-        const std::uint64_t emptyItems = commas & ~(itemLasts << 1);
+        // A comma at a line start or after a comma separates an empty item (one after a
+        // closing quote does not).
+        const std::uint64_t emptyItems = commas & ~((itemLasts | closings) << 1);
 
         // Line by line, the items before its end; an empty item's length is 0 as the comma
-        // is a stop.
+        // is a stop. Cells and texts are written through local pointers.
+        m_items.makeRoom(64);
+        LineFiller::Cursor at = m_items.at();
+        const CellRef* const cellBase = m_items.cellBase();
+        const char* const storeBase = m_items.storeBase();
         std::uint64_t items = itemStarts | emptyItems;
         std::uint64_t ends = hard;
         const char* const s = m_s + pos;
-        const bool eightReadable = m_size - pos >= 64 + 8;
         for (;;) {
             const auto e = static_cast<unsigned>(std::countr_zero(ends));
             const std::uint64_t before = (std::uint64_t(1) << e) - 1;
             std::uint64_t cells = items & before;
             items &= ~before;
-            m_items.beginLine();
-            if (eightReadable) {
-                for (; cells != 0; cells &= cells - 1) {
-                    const auto i = static_cast<unsigned>(std::countr_zero(cells));
-                    m_items.addCell(s + i, static_cast<std::size_t>(std::countr_zero(stops >> i)), true);
+            *at.line++ = static_cast<std::uint32_t>(at.cell - cellBase);
+            for (; cells != 0; cells &= cells - 1) {
+                const auto i = static_cast<unsigned>(std::countr_zero(cells));
+                const auto n = static_cast<unsigned>(std::countr_zero(stops >> i));
+                const char* const p = s + i;
+                if (n <= CellRef::kInlineMax) {
+                    *at.cell++ = CellRef::inlined8(p, n);
+                    continue;
                 }
-            } else {
-                for (; cells != 0; cells &= cells - 1) {
-                    const auto i = static_cast<unsigned>(std::countr_zero(cells));
-                    m_items.addCell(s + i, static_cast<std::size_t>(std::countr_zero(stops >> i)),
-                                    m_size - (pos + i) >= 8);
-                }
+                copy32(at.store, p);
+                if (n > 32)
+                    copy32(at.store + 32, p + 32);
+                *at.cell++ = CellRef::stored(static_cast<std::size_t>(at.store - storeBase), n);
+                at.store += n;
             }
             ends &= ends - 1;
             std::size_t after = pos + e + 1;
-            if (s[e] == kCr && after < m_size && m_s[after] == kLf) {
+            if (s[e] == kCr && m_s[after] == kLf) {
                 ends &= ~(std::uint64_t(2) << e); // no bit past 63 to clear
                 ++after;
             }
-            if (ends == 0)
+            if (ends == 0) {
+                m_items.at() = at;
                 return after;
+            }
         }
+    }
+
+    static STRIKEPAD_INLINE void copy32(char* to, const char* from)
+    {
+#ifdef STRIKEPAD_SSE2
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16)));
+#else
+        std::memcpy(to, from, 32);
+#endif
     }
 
     const char* const m_s;
@@ -782,12 +819,22 @@ CellLines parseScoreFile(std::string_view bytes)
     CellLines lines;
     if (bytes.empty())
         return lines;
-    // Every item comes from bytes of the file, so the file's size holds all long texts.
-    const Counts n = countSeparators(bytes);
+    // Room for the cells and lines as the file's start has them (the rows of a sheet are
+    // alike), an eighth to spare; a file unlike its start grows the room as it is read.
+    constexpr std::size_t kSample = 64 * 1024;
+    const std::size_t sample = std::min(bytes.size(), kSample);
+    const Counts n = countSeparators(bytes.substr(0, sample));
+    const auto scaled = [&](std::size_t count) {
+        if (sample == bytes.size())
+            return count + 1;
+        const double perByte = static_cast<double>(count) / static_cast<double>(sample);
+        return static_cast<std::size_t>(perByte * 1.125 * static_cast<double>(bytes.size())) + 64;
+    };
     const std::size_t lineEnds = std::max(n.crs, n.lfs);
-    lines.reserve(bytes.size(), n.commas + lineEnds + 1, lineEnds + 1);
+    LineFiller filler(lines, bytes.size(), scaled(n.commas + lineEnds), scaled(lineEnds));
     // The cells are written into their storage as they are found.
-    Reader<true, CellLines, true>(bytes, lines).readLines();
+    Reader<true, LineFiller, true>(bytes, filler).readLines();
+    filler.finish();
     return lines;
 }
 

@@ -4,12 +4,15 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace sp {
@@ -27,6 +30,9 @@ inline void prefetch(const void* p)
 // One cell's text in eight bytes: up to seven bytes held in place (most cells of a score
 // sheet are short numbers), a longer text as its offset and length in a byte store. All
 // zero bytes are the empty text. The top bit of the last byte tells the two apart.
+//
+// The bytes are kept in one integer, so that writing a cell never counts as writing any
+// other object (a byte array would, and the vector holding it would reload its own ends).
 class CellRef {
   public:
     static constexpr std::size_t kInlineMax = 7;
@@ -38,10 +44,12 @@ class CellRef {
     // A text of at most kInlineMax bytes.
     static CellRef inlined(const char* text, std::size_t size)
     {
-        CellRef c;
+        unsigned char raw[8] = {};
         if (size > 0)
-            std::memcpy(c.m_raw, text, size);
-        c.m_raw[7] = static_cast<unsigned char>(size);
+            std::memcpy(raw, text, size);
+        raw[7] = static_cast<unsigned char>(size);
+        CellRef c;
+        std::memcpy(&c.m_bits, raw, 8);
         return c;
     }
 
@@ -52,9 +60,8 @@ class CellRef {
             std::uint64_t x;
             std::memcpy(&x, text, 8);
             x &= size == 0 ? 0 : ~std::uint64_t(0) >> (64 - 8 * size);
-            x |= static_cast<std::uint64_t>(size) << 56;
             CellRef c;
-            std::memcpy(c.m_raw, &x, 8);
+            c.m_bits = x | static_cast<std::uint64_t>(size) << 56;
             return c;
         } else {
             return inlined(text, size);
@@ -65,54 +72,52 @@ class CellRef {
     static CellRef stored(std::size_t offset, std::size_t size)
     {
         CellRef c;
-        const auto o = static_cast<std::uint32_t>(offset);
-        const auto n = static_cast<std::uint32_t>(size);
-        c.m_raw[0] = static_cast<unsigned char>(o);
-        c.m_raw[1] = static_cast<unsigned char>(o >> 8);
-        c.m_raw[2] = static_cast<unsigned char>(o >> 16);
-        c.m_raw[3] = static_cast<unsigned char>(o >> 24);
-        c.m_raw[4] = static_cast<unsigned char>(n);
-        c.m_raw[5] = static_cast<unsigned char>(n >> 8);
-        c.m_raw[6] = static_cast<unsigned char>(n >> 16);
-        c.m_raw[7] = static_cast<unsigned char>(0x80 | (n >> 24));
+        c.m_bits = fromLittle(static_cast<std::uint64_t>(static_cast<std::uint32_t>(offset)) |
+                              static_cast<std::uint64_t>(static_cast<std::uint32_t>(size)) << 32 |
+                              std::uint64_t(1) << 63);
         return c;
     }
 
-    bool isStored() const { return (m_raw[7] & 0x80) != 0; }
+    bool isStored() const { return (little() >> 63) != 0; }
 
     std::size_t size() const
     {
-        if (!isStored())
-            return m_raw[7];
-        return static_cast<std::size_t>(m_raw[4]) | static_cast<std::size_t>(m_raw[5]) << 8 |
-               static_cast<std::size_t>(m_raw[6]) << 16 | static_cast<std::size_t>(m_raw[7] & 0x7F) << 24;
+        const std::uint64_t x = little();
+        return static_cast<std::size_t>(x >> 63 ? (x >> 32) & 0x7FFFFFFF : x >> 56);
     }
 
     // Stored bytes only.
-    std::size_t offset() const
-    {
-        return static_cast<std::size_t>(m_raw[0]) | static_cast<std::size_t>(m_raw[1]) << 8 |
-               static_cast<std::size_t>(m_raw[2]) << 16 | static_cast<std::size_t>(m_raw[3]) << 24;
-    }
+    std::size_t offset() const { return static_cast<std::size_t>(little() & 0xFFFFFFFF); }
 
     // The text, with the store's bytes at bytes.
     std::string_view view(const char* bytes) const
     {
-        if (!isStored())
-            return {reinterpret_cast<const char*>(m_raw), m_raw[7]};
-        return {bytes + offset(), size()};
+        const std::uint64_t x = little();
+        if (!(x >> 63))
+            return {rawBytes(), static_cast<std::size_t>(x >> 56)};
+        return {bytes + (x & 0xFFFFFFFF), static_cast<std::size_t>((x >> 32) & 0x7FFFFFFF)};
     }
 
     // Bytes of the store this cell keeps alive.
     std::size_t storedSize() const { return isStored() ? size() : 0; }
 
-    bool isEmpty() const { return m_raw[7] == 0; }
+    bool isEmpty() const { return (little() >> 56) == 0; }
 
     // The eight bytes of a text held in place, bytes after the text included.
-    const char* rawBytes() const { return reinterpret_cast<const char*>(m_raw); }
+    const char* rawBytes() const { return reinterpret_cast<const char*>(&m_bits); }
 
   private:
-    unsigned char m_raw[8] = {};
+    // The eight bytes as a little-endian number: byte 7 is the top byte.
+    static std::uint64_t fromLittle(std::uint64_t x)
+    {
+        if constexpr (std::endian::native == std::endian::little)
+            return x;
+        else
+            return __builtin_bswap64(x);
+    }
+    std::uint64_t little() const { return fromLittle(m_bits); }
+
+    std::uint64_t m_bits = 0; // the bytes in memory order
 };
 static_assert(sizeof(CellRef) == 8);
 
@@ -161,12 +166,18 @@ class CellBytes {
             return;
         if (n > CellRef::kMaxOffset)
             throw std::bad_alloc();
-        std::unique_ptr<char[]> grown(new char[n]);
-        if (m_size > 0)
-            std::memcpy(grown.get(), m_data.get(), m_size);
-        m_data = std::move(grown);
-        m_capacity = n;
+        resizeBlock(n);
     }
+
+    // Gives back the room past size() + slack (a large block shrinks in place).
+    void shrinkTo(std::size_t slack)
+    {
+        if (m_data && m_size + slack < m_capacity)
+            resizeBlock(m_size + slack);
+    }
+
+    // The size after bytes were written into the room at data() + size() (at most capacity()).
+    void setSize(std::size_t n) { m_size = n; }
 
     // Makes room for n more bytes, growing by half at a time (a sheet's store is large, so
     // doubling would leave too much unused).
@@ -225,53 +236,57 @@ class CellBytes {
     }
 
   private:
-    std::unique_ptr<char[]> m_data;
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    void resizeBlock(std::size_t n)
+    {
+        void* grown = std::realloc(m_data.get(), n);
+        if (grown == nullptr)
+            throw std::bad_alloc();
+        (void)m_data.release();
+        m_data.reset(static_cast<char*>(grown));
+        m_capacity = n;
+    }
+
+    std::unique_ptr<char, Free> m_data;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
 };
+
+// An allocator whose vectors leave entries made without a value unset, so that a reader can
+// size an index ahead and write its entries through a pointer. Give a value where new entries
+// must be empty (resize(n, CellRef())).
+template <class T> struct NoFillAllocator {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    using value_type = T;
+
+    NoFillAllocator() = default;
+    template <class U> NoFillAllocator(const NoFillAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+    template <class U> void construct(U*) noexcept {}
+    template <class U, class... A> void construct(U* p, A&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+    }
+    template <class U> bool operator==(const NoFillAllocator<U>&) const noexcept { return true; }
+};
+
+// Cells in order, and where each row or line starts among them.
+using CellIndex = std::vector<CellRef, NoFillAllocator<CellRef>>;
+using StartIndex = std::vector<std::uint32_t, NoFillAllocator<std::uint32_t>>;
 
 // Lines of cells as a reader finds them, each line as long as it is: the form a file is
 // read into before it becomes a table without copying a text.
 class CellLines {
   public:
-    // Room for about this many bytes of long texts, cells and lines.
-    void reserve(std::size_t bytes, std::size_t cells, std::size_t lines);
-
     void beginLine() { m_lineStarts.push_back(static_cast<std::uint32_t>(m_cells.size())); }
     // A cell at the end of the current line.
     void addCell(std::string_view text) { m_cells.push_back(m_bytes.append(text)); }
-    // The same for n bytes at p; eightReadable when eight bytes can be read there.
-#if defined(__GNUC__) || defined(__clang__)
-    __attribute__((always_inline)) // the reader's inner loop
-#endif
-    void
-    addCell(const char* p, std::size_t n, bool eightReadable)
-    {
-        const CellRef cell = n > CellRef::kInlineMax ? storeLong(p, n)
-                             : eightReadable         ? CellRef::inlined8(p, n)
-                                                     : CellRef::inlined(p, n);
-        if (m_cells.size() == m_cells.capacity())
-            growCells();
-        m_cells.push_back(cell);
-    }
-    // A cell put together from pieces: begin, append the pieces, end.
-    std::size_t beginPieces() const
-    {
-        return m_bytes.size();
-    }
-    void appendPiece(std::string_view piece)
-    {
-        m_bytes.appendPiece(piece);
-    }
-    void endPieces(std::size_t from)
-    {
-        m_cells.push_back(m_bytes.finishPieces(from));
-    }
 
-    std::size_t lineCount() const
-    {
-        return m_lineStarts.size();
-    }
+    std::size_t lineCount() const { return m_lineStarts.size(); }
     std::size_t lineSize(std::size_t line) const
     {
         const std::size_t end = line + 1 < m_lineStarts.size() ? m_lineStarts[line + 1] : m_cells.size();
@@ -289,12 +304,132 @@ class CellLines {
 
   private:
     friend class TextTable;
-    CellRef storeLong(const char* p, std::size_t n);
-    void growCells();
+    friend class LineFiller;
 
     CellBytes m_bytes;
-    std::vector<CellRef> m_cells;
-    std::vector<std::uint32_t> m_lineStarts;
+    CellIndex m_cells;
+    StartIndex m_lineStarts;
+};
+
+// Fills CellLines for a reader through pointers it keeps: room for cells and line starts is
+// made ahead (check it with makeRoom before writing), and the store holds as many bytes as the
+// input and some to spare, so the texts of items taken from the input always fit.
+class LineFiller {
+  public:
+    // Bytes writable in the store past every text: loops copy texts in blocks.
+    static constexpr std::size_t kStoreSlack = 64;
+
+    // For items from inputBytes bytes of input, with room for about cells cells and lines lines.
+    LineFiller(CellLines& lines, std::size_t inputBytes, std::size_t cells, std::size_t lineCount)
+        : m_lines(lines)
+    {
+        lines.m_bytes.clear();
+        lines.m_bytes.reserve(inputBytes + kStoreSlack);
+        lines.m_cells.resize(std::max<std::size_t>(cells, 64));
+        lines.m_lineStarts.resize(std::max<std::size_t>(lineCount, 64));
+        m_at = {lines.m_cells.data(), lines.m_lineStarts.data(), lines.m_bytes.mutableData()};
+    }
+    LineFiller(const LineFiller&) = delete;
+    LineFiller& operator=(const LineFiller&) = delete;
+
+    // Cuts the lines to what was written.
+    void finish()
+    {
+        const std::size_t cells = cellCount();
+        const std::size_t lineCount = static_cast<std::size_t>(m_at.line - m_lines.m_lineStarts.data());
+        m_lines.m_bytes.setSize(static_cast<std::size_t>(m_at.store - m_lines.m_bytes.data()));
+        m_lines.m_bytes.shrinkTo(kStoreSlack);
+        m_lines.m_cells.resize(cells);
+        m_lines.m_lineStarts.resize(lineCount);
+        // An index much larger than its lines, after a file unlike its start, is given back.
+        if (m_lines.m_cells.capacity() - cells > cells / 4 + 4096)
+            m_lines.m_cells.shrink_to_fit();
+        if (m_lines.m_lineStarts.capacity() - lineCount > lineCount / 4 + 4096)
+            m_lines.m_lineStarts.shrink_to_fit();
+    }
+
+    // Where the next cell, line start and long text go.
+    struct Cursor {
+        CellRef* cell;
+        std::uint32_t* line;
+        char* store;
+    };
+    Cursor& at() { return m_at; }
+    const CellRef* cellBase() const { return m_lines.m_cells.data(); }
+    const char* storeBase() const { return m_lines.m_bytes.data(); }
+
+    // Room for n more cells and n more line starts.
+    void makeRoom(std::size_t n)
+    {
+        if (n > static_cast<std::size_t>(m_lines.m_cells.data() + m_lines.m_cells.size() - m_at.cell) ||
+            n > static_cast<std::size_t>(m_lines.m_lineStarts.data() + m_lines.m_lineStarts.size() - m_at.line))
+            grow(n);
+    }
+
+    void beginLine()
+    {
+        makeRoom(1);
+        *m_at.line++ = static_cast<std::uint32_t>(cellCount());
+    }
+    // A cell of n bytes at p; eightReadable when eight bytes can be read there.
+    void addCell(const char* p, std::size_t n, bool eightReadable)
+    {
+        makeRoom(1);
+        if (n <= CellRef::kInlineMax) {
+            *m_at.cell++ = eightReadable ? CellRef::inlined8(p, n) : CellRef::inlined(p, n);
+            return;
+        }
+        std::memcpy(m_at.store, p, n);
+        *m_at.cell++ = storedCell(n);
+    }
+    // A cell put together from pieces: begin, append the pieces, end.
+    char* beginPieces() const { return m_at.store; }
+    void appendPiece(std::string_view piece)
+    {
+        if (!piece.empty())
+            std::memcpy(m_at.store, piece.data(), piece.size());
+        m_at.store += piece.size();
+    }
+    void endPieces(char* from)
+    {
+        makeRoom(1);
+        const auto n = static_cast<std::size_t>(m_at.store - from);
+        m_at.store = from;
+        if (n <= CellRef::kInlineMax)
+            *m_at.cell++ = CellRef::inlined(from, n);
+        else
+            *m_at.cell++ = storedCell(n);
+    }
+
+    // The cell of the n bytes just copied to the store's end, which they join.
+    CellRef storedCell(std::size_t n)
+    {
+        if (n > CellRef::kMaxLength)
+            throw std::bad_alloc();
+        const auto offset = static_cast<std::size_t>(m_at.store - m_lines.m_bytes.data());
+        m_at.store += n;
+        return CellRef::stored(offset, n);
+    }
+
+  private:
+    std::size_t cellCount() const { return static_cast<std::size_t>(m_at.cell - m_lines.m_cells.data()); }
+    void grow(std::size_t n)
+    {
+        const std::size_t cells = cellCount();
+        const auto lineCount = static_cast<std::size_t>(m_at.line - m_lines.m_lineStarts.data());
+        if (n > 0xFFFFFFFFu || cells > 0xFFFFFFFFu - n)
+            throw std::bad_alloc();
+        const auto grown = [n](std::size_t used, std::size_t size) {
+            return std::max(used + n, size + size / 2);
+        };
+        m_lines.m_cells.resize(grown(cells, m_lines.m_cells.size()));
+        m_lines.m_lineStarts.resize(grown(lineCount, m_lines.m_lineStarts.size()));
+        m_at.cell = m_lines.m_cells.data() + cells;
+        m_at.line = m_lines.m_lineStarts.data() + lineCount;
+    }
+
+    CellLines& m_lines;
+    Cursor m_at{};
 };
 
 } // namespace sp

@@ -35,23 +35,6 @@ Row RowView::copy() const
     return out;
 }
 
-void CellLines::reserve(std::size_t bytes, std::size_t cells, std::size_t lines)
-{
-    m_bytes.reserve(bytes);
-    m_cells.reserve(cells);
-    m_lineStarts.reserve(lines);
-}
-
-CellRef CellLines::storeLong(const char* p, std::size_t n)
-{
-    return m_bytes.append(std::string_view(p, n));
-}
-
-void CellLines::growCells()
-{
-    m_cells.reserve(m_cells.capacity() + m_cells.capacity() / 2 + 64);
-}
-
 std::size_t CellLines::widest() const
 {
     std::size_t widest = 0;
@@ -71,7 +54,7 @@ std::vector<Row> CellLines::rowsCopy() const
     return out;
 }
 
-TextTable::TextTable() : m_cells(1), m_rowStarts(1, 0), m_widths(1, kDefaultColWidth) {}
+TextTable::TextTable() : m_cells(1, CellRef()), m_rowStarts(1, 0), m_widths(1, kDefaultColWidth) {}
 
 void TextTable::beginReset()
 {
@@ -93,7 +76,7 @@ void TextTable::appendEmptyRows(std::size_t n)
         throw std::bad_alloc();
     reserveFor(m_cells, first + n * cols);
     reserveFor(m_rowStarts, m_rowStarts.size() + n);
-    m_cells.resize(first + n * cols);
+    m_cells.resize(first + n * cols, CellRef());
     for (std::size_t i = 0; i < n; ++i)
         m_rowStarts.push_back(static_cast<std::uint32_t>(first + i * cols));
 }
@@ -118,7 +101,7 @@ void TextTable::compact()
 {
     const std::size_t rows = m_rowStarts.size();
     const auto cols = static_cast<std::size_t>(m_cols);
-    std::vector<CellRef> cells(rows * cols);
+    CellIndex cells(rows * cols); // every entry written below
     CellBytes bytes;
     bytes.reserve(m_bytes.size() - m_deadBytes);
     for (std::size_t r = 0; r < rows; ++r) {
@@ -140,7 +123,7 @@ void TextTable::rebuildIndex(int cols, int dropFirst, int dropCount)
     const auto newCols = static_cast<std::size_t>(cols);
     if (rows > 0xFFFFFFFFu / newCols)
         throw std::bad_alloc();
-    std::vector<CellRef> cells(rows * newCols);
+    CellIndex cells(rows * newCols, CellRef());
     for (std::size_t r = 0; r < rows; ++r) {
         const CellRef* from = m_cells.data() + m_rowStarts[r];
         CellRef* to = cells.data() + r * newCols;
@@ -472,7 +455,7 @@ void TextTable::reorderRows(int from, const std::vector<int>& order)
     // in the store stay where they are.
     const auto cols = static_cast<std::size_t>(m_cols);
     const std::size_t rows = m_rowStarts.size();
-    std::vector<CellRef> cells(rows * cols);
+    CellIndex cells(rows * cols); // every row copied below
     const auto copyRow = [&](std::size_t to, std::size_t start) {
         std::copy_n(m_cells.data() + start, cols, cells.data() + to * cols);
     };
@@ -513,8 +496,8 @@ void TextTable::adoptLines(CellLines&& lines)
         m_rowStarts = std::move(lines.m_lineStarts);
     } else {
         // Padded to the widest line; the long texts keep their places in the store.
-        std::vector<CellRef> cells(std::max<std::size_t>(rows, 1) * cols);
-        std::vector<std::uint32_t> starts(std::max<std::size_t>(rows, 1));
+        CellIndex cells(std::max<std::size_t>(rows, 1) * cols, CellRef());
+        StartIndex starts(std::max<std::size_t>(rows, 1));
         for (std::size_t i = 0; i < starts.size(); ++i)
             starts[i] = static_cast<std::uint32_t>(i * cols);
         for (std::size_t i = 0; i < rows; ++i)

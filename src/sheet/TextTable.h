@@ -200,8 +200,8 @@ class TextTable {
     void rebuildIndex(int cols, int dropFirst, int dropCount);
 
     // m_cells[m_rowStarts[r] + c] is cell (c, r); entries no row reaches are dead.
-    std::vector<CellRef> m_cells;
-    std::vector<std::uint32_t> m_rowStarts;
+    CellIndex m_cells;
+    StartIndex m_rowStarts;
     CellBytes m_bytes;
     std::size_t m_deadCells = 0;
     std::size_t m_deadBytes = 0;

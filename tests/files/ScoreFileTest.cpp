@@ -255,12 +255,14 @@ TEST(ScoreFileRead, FileLinesAreTheItemsOfEachLine)
     const std::string pieces[] = {
         "a",    "12",   ",",    ",,",    " ",     "\t",     "\"",         "\"\"",     "\x81",
         "\x82", "\xE0", "\xFC", "\x9F",  "\x40",  "\xA0",   "\x80",       "\xFD",     "\r",
-        "\n",   "\r\n", "\x1A", "\x81,", "\x81 ", "\x81\r", sjis("山田"), sjis("ｶﾅ"), std::string(1, '\0')};
+        "\n",   "\r\n", "\x1A", "\x81,", "\x81 ", "\x81\r", sjis("山田"), sjis("ｶﾅ"), std::string(1, '\0'),
+        // Quoted items as a spreadsheet writes them, and quotes where they open nothing.
+        "\"a b\",", ",\"\x81\",", "\"x,y\"\r\n", " \"\xE0\"", "\"q\"\"\",", "a\"b\",", "\x82\"c\","};
     // Mostly plain bytes, so that many lines are read whole; quotes and 0x1A now and then.
     std::mt19937 rng(160064);
     for (int round = 0; round < 3000; ++round) {
         std::string bytes;
-        for (unsigned n = rng() % 120; n > 0; --n) {
+        for (unsigned n = rng() % 400; n > 0; --n) {
             std::size_t k = rng() % std::size(pieces);
             if ((pieces[k] == "\"" || pieces[k] == "\"\"" || pieces[k] == "\x1A") && rng() % 4 != 0)
                 k = 0;
@@ -275,5 +277,32 @@ TEST(ScoreFileRead, FileLinesAreTheItemsOfEachLine)
             at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         }
         ASSERT_EQ(parseScoreFile(bytes).rowsCopy(), expected) << "round " << round << ": " << bytes;
+    }
+}
+
+// Room for cells is reckoned from the file's start: a file whose later lines hold far more
+// items than its first ones grows it while it is read, and loses none of them.
+TEST(ScoreFileRead, FileDenserThanItsStartReadsWhole)
+{
+    std::string bytes;
+    Row longLine(2, std::string(200, 'n'));
+    while (bytes.size() < 100 * 1024)
+        bytes += formatLine(longLine) + "\r\n";
+    const std::size_t sparseLines = bytes.size() / (longLine[0].size() * 2 + 3);
+    Row denseLine;
+    for (int i = 0; i < 20; ++i) // short enough to be read as whole lines
+        denseLine.push_back(i % 3 == 0 ? "" : std::to_string(i));
+    std::string dense;
+    for (int i = 0; i < 20000; ++i)
+        dense += formatLine(denseLine) + (i % 2 ? "\r\n" : "\n");
+    bytes += dense;
+
+    const CellLines lines = parseScoreFile(bytes);
+    ASSERT_EQ(lines.lineCount(), sparseLines + 20000);
+    EXPECT_EQ(lines.cell(0, 1), longLine[1]);
+    for (std::size_t i = sparseLines; i < lines.lineCount(); ++i) {
+        ASSERT_EQ(lines.lineSize(i), denseLine.size()) << "line " << i;
+        for (std::size_t c = 0; c < denseLine.size(); ++c)
+            ASSERT_EQ(lines.cell(i, c), denseLine[c]) << "line " << i << " item " << c;
     }
 }
