@@ -365,34 +365,64 @@ inline BlockMasks blockMasksByByte(const char* p)
 #define STRIKEPAD_INLINE inline
 #endif
 
+// The place of the lowest set bit and the count of zeros above the highest, of x != 0 (the
+// standard forms test for 0 on every call).
+STRIKEPAD_INLINE unsigned lowBit(std::uint64_t x)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return static_cast<unsigned>(__builtin_ctzll(x));
+#else
+    return static_cast<unsigned>(std::countr_zero(x));
+#endif
+}
+STRIKEPAD_INLINE unsigned leadingZeros(std::uint64_t x)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return static_cast<unsigned>(__builtin_clzll(x));
+#else
+    return static_cast<unsigned>(std::countl_zero(x));
+#endif
+}
+
 #ifdef STRIKEPAD_SSE2
 STRIKEPAD_INLINE std::uint64_t byteBits(__m128i x, unsigned shift)
 {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(x))) << shift;
 }
 
-// The masks of the 16 bytes at p added at bit shift.
-STRIKEPAD_INLINE void addBlockMasks(BlockMasks& m, const char* p, unsigned shift)
+STRIKEPAD_INLINE __m128i load16(const char* p)
 {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    m.quotes |= byteBits(_mm_cmpeq_epi8(v, _mm_set1_epi8(kQuote)), shift);
-    m.leads |= static_cast<std::uint64_t>(leadBits(v)) << shift;
-    m.stops |= static_cast<std::uint64_t>(stopBits(v)) << shift;
-    m.commas |= byteBits(_mm_cmpeq_epi8(v, _mm_set1_epi8(kComma)), shift);
-    m.lineEnds |= byteBits(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(kCr)), _mm_cmpeq_epi8(v, _mm_set1_epi8(kLf))), shift);
-    m.endOfFile |= byteBits(_mm_cmpeq_epi8(v, _mm_set1_epi8(kEndOfFile)), shift);
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 #endif
 
 STRIKEPAD_INLINE BlockMasks blockMasks(const char* p)
 {
 #ifdef STRIKEPAD_SSE2
+    // Quotes and 0x1A are rare: their masks are made only when the bytes hold one.
     BlockMasks m;
-    addBlockMasks(m, p, 0);
-    addBlockMasks(m, p + 16, 16);
-    addBlockMasks(m, p + 32, 32);
-    addBlockMasks(m, p + 48, 48);
+    __m128i rare = _mm_setzero_si128();
+#pragma GCC unroll 4
+    for (unsigned k = 0; k < 4; ++k) {
+        const __m128i v = load16(p + 16 * k);
+        const __m128i comma = _mm_cmpeq_epi8(v, _mm_set1_epi8(kComma));
+        const __m128i low = _mm_cmpgt_epi8(_mm_set1_epi8(-96), _mm_add_epi8(v, _mm_set1_epi8(0x7F)));
+        m.commas |= byteBits(comma, 16 * k);
+        m.stops |= byteBits(_mm_or_si128(low, comma), 16 * k);
+        m.leads |= static_cast<std::uint64_t>(leadBits(v)) << (16 * k);
+        m.lineEnds |= byteBits(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(kCr)), _mm_cmpeq_epi8(v, _mm_set1_epi8(kLf))), 16 * k);
+        rare = _mm_or_si128(rare, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(kQuote)),
+                                               _mm_cmpeq_epi8(v, _mm_set1_epi8(kEndOfFile))));
+    }
+    if (_mm_movemask_epi8(rare) != 0) {
+#pragma GCC unroll 4
+        for (unsigned k = 0; k < 4; ++k) {
+            const __m128i v = load16(p + 16 * k);
+            m.quotes |= byteBits(_mm_cmpeq_epi8(v, _mm_set1_epi8(kQuote)), 16 * k);
+            m.endOfFile |= byteBits(_mm_cmpeq_epi8(v, _mm_set1_epi8(kEndOfFile)), 16 * k);
+        }
+    }
     return m;
 #else
     return blockMasksByByte(p);
@@ -412,7 +442,7 @@ template <bool kEndOfFileStops, class Items, bool kWholeLines = false> class Rea
   public:
     Reader(std::string_view bytes, Items& items) : m_s(bytes.data()), m_size(bytes.size()), m_items(items) {}
 
-    void readLines()
+    STRIKEPAD_INLINE void readLines()
     {
         std::size_t pos = 0;
         while (pos < m_size && !isEndOfFile(pos)) {
@@ -605,8 +635,7 @@ template <bool kEndOfFileStops, class Items, bool kWholeLines = false> class Rea
         const std::uint64_t hard = m.lineEnds;
         if (hard == 0)
             return pos;
-        const int h = 63 - std::countl_zero(hard); // the last line end
-        const std::uint64_t upTo = h == 63 ? ~std::uint64_t(0) : (std::uint64_t(2) << h) - 1;
+        const std::uint64_t upTo = ~std::uint64_t(0) >> leadingZeros(hard); // to the last line end
         if ((m.endOfFile & upTo) != 0)
             return pos;
         // Runs of lead byte values start characters (the byte before a run is a character of
@@ -660,14 +689,14 @@ template <bool kEndOfFileStops, class Items, bool kWholeLines = false> class Rea
         std::uint64_t ends = hard;
         const char* const s = m_s + pos;
         for (;;) {
-            const auto e = static_cast<unsigned>(std::countr_zero(ends));
+            const unsigned e = lowBit(ends);
             const std::uint64_t before = (std::uint64_t(1) << e) - 1;
             std::uint64_t cells = items & before;
             items &= ~before;
             *at.line++ = static_cast<std::uint32_t>(at.cell - cellBase);
             for (; cells != 0; cells &= cells - 1) {
-                const auto i = static_cast<unsigned>(std::countr_zero(cells));
-                const auto n = static_cast<unsigned>(std::countr_zero(stops >> i));
+                const unsigned i = lowBit(cells);
+                const unsigned n = lowBit(stops >> i); // the line end is a stop
                 const char* const p = s + i;
                 if (n <= CellRef::kInlineMax) {
                     *at.cell++ = CellRef::inlined8(p, n);
@@ -764,6 +793,16 @@ Counts countSeparators(std::string_view bytes)
     return n;
 }
 
+// The whole file's lines, compiled also for processors of the last decade (wider shifts and
+// three-operand vector instructions), chosen when the program starts.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("arch=x86-64-v3", "default")))
+#endif
+void readFileLines(std::string_view bytes, LineFiller& filler)
+{
+    Reader<true, LineFiller, true>(bytes, filler).readLines();
+}
+
 } // namespace
 
 std::string formatLine(const Row& cells)
@@ -833,7 +872,7 @@ CellLines parseScoreFile(std::string_view bytes)
     const std::size_t lineEnds = std::max(n.crs, n.lfs);
     LineFiller filler(lines, bytes.size(), scaled(n.commas + lineEnds), scaled(lineEnds));
     // The cells are written into their storage as they are found.
-    Reader<true, LineFiller, true>(bytes, filler).readLines();
+    readFileLines(bytes, filler);
     filler.finish();
     return lines;
 }

@@ -59,7 +59,7 @@ class CellRef {
         if constexpr (std::endian::native == std::endian::little) {
             std::uint64_t x;
             std::memcpy(&x, text, 8);
-            x &= size == 0 ? 0 : ~std::uint64_t(0) >> (64 - 8 * size);
+            x &= (std::uint64_t(1) << (8 * size)) - 1; // size is at most 7
             CellRef c;
             c.m_bits = x | static_cast<std::uint64_t>(size) << 56;
             return c;
