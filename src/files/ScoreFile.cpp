@@ -16,6 +16,22 @@
 namespace sp::files {
 namespace {
 
+#if defined(__GNUC__) || defined(__clang__)
+#define STRIKEPAD_INLINE inline __attribute__((always_inline))
+#define STRIKEPAD_LAMBDA_INLINE __attribute__((always_inline))
+#else
+#define STRIKEPAD_INLINE inline
+#define STRIKEPAD_LAMBDA_INLINE
+#endif
+
+// The loops over a whole file, compiled also for processors of the last decade (wider shifts
+// and three-operand vector instructions), the form chosen when the program starts.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#define STRIKEPAD_TARGET_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define STRIKEPAD_TARGET_CLONES
+#endif
+
 constexpr char kQuote = '"';
 constexpr char kComma = ',';
 constexpr char kCr = '\r';
@@ -32,6 +48,47 @@ inline std::size_t nextChar(std::string_view s, std::size_t pos)
 {
     return pos + (isLeadByte(static_cast<unsigned char>(s[pos])) && pos + 1 < s.size() ? 2 : 1);
 }
+
+#ifdef STRIKEPAD_SSE2
+// Bits of the bytes of v that may end an unquoted item: 0x01-0x20 (the line ends and 0x1A
+// among them) and the comma. b + 0x7F takes 0x01-0x20 to the lowest signed values.
+inline unsigned stopBits(__m128i v)
+{
+    const __m128i low = _mm_cmpgt_epi8(_mm_set1_epi8(-96), _mm_add_epi8(v, _mm_set1_epi8(0x7F)));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(v, _mm_set1_epi8(kComma)))));
+}
+
+// The lead byte values of v: 0x81-0x9F and 0xE0-0xFC, which (b ^ 0x20) - 0x21 takes to the
+// lowest signed values, -128 to -69.
+inline __m128i leadBytes(__m128i v)
+{
+    const __m128i y = _mm_sub_epi8(_mm_xor_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8(0x21));
+    return _mm_cmpgt_epi8(_mm_set1_epi8(-68), y);
+}
+inline unsigned leadBits(__m128i v)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(leadBytes(v)));
+}
+
+// The bytes of v that make a text quoted where they stand in it: below 0x23 (blanks, controls
+// and the quote; 0x00 and 0x21 too, which the exact test then clears) and the comma.
+inline __m128i quoteBytes(__m128i v)
+{
+    const __m128i below = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(0x23 ^ 0x80)),
+                                         _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80))));
+    return _mm_or_si128(below, _mm_cmpeq_epi8(v, _mm_set1_epi8(kComma)));
+}
+inline unsigned quoteBits(__m128i v)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(quoteBytes(v)));
+}
+
+inline __m128i load16(const void* p)
+{
+    return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+#endif
 
 // ---- Writing ----
 
@@ -119,8 +176,11 @@ class ChunkWriter {
     // Room for n more bytes at pos().
     bool room(std::size_t n)
     {
-        if (n > m_out.size() - m_used)
-            m_out.resize(m_used + n + kStep);
+        if (n > m_out.size() - m_used) {
+            // A step, but not past the room kept when the rest fits in it.
+            const std::size_t need = m_used + n;
+            m_out.resize(need <= m_out.capacity() ? std::min(need + kStep, m_out.capacity()) : need + kStep);
+        }
         return true;
     }
     char* pos() { return m_out.data() + m_used; }
@@ -173,108 +233,6 @@ void appendField(ChunkWriter& out, std::string_view text)
     out.append(text);
 }
 
-// Whether a short text held in a cell, its eight bytes as x with 'A' after the text (never
-// special), is written as it stands.
-bool plainInPlace(std::uint64_t x, std::size_t n)
-{
-    if (maySpecial(x))
-        return false;
-    return n == 0 || !isLeadByte(static_cast<unsigned char>(x >> (8 * (n - 1))));
-}
-
-// A row: short texts held in the cells are tested and copied eight bytes at once, through a
-// pointer of the loop's own (a byte written through the writer's members would make every
-// member read again).
-constexpr std::size_t kWordsAtOnce = 4;
-
-void appendLine(ChunkWriter& out, const RowView& cells, const char* storeLimit)
-{
-    if (cells.size() == 1 && cells[0].empty()) {
-        out.append("\"\"");
-        return;
-    }
-    char* p = out.pos();
-    char* limit = out.limit();
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-        if (limit - p < static_cast<std::ptrdiff_t>(kWordsAtOnce * 8 + 1)) {
-            out.setPos(p);
-            out.room(kWordsAtOnce * 8 + 1);
-            p = out.pos();
-            limit = out.limit();
-        }
-        if (c > 0)
-            *p++ = kComma;
-        const CellRef& cell = cells.ref(c);
-        if constexpr (std::endian::native == std::endian::little) {
-            if (!cell.isStored()) {
-                const std::size_t n = cell.size();
-                std::uint64_t x = load8(cell.rawBytes());
-                const std::uint64_t keep = n == 0 ? 0 : ~std::uint64_t(0) >> (64 - 8 * n);
-                x = (x & keep) | (kOnes * 'A' & ~keep);
-                if (plainInPlace(x, n)) {
-                    std::memcpy(p, &x, 8);
-                    p += n;
-                    continue;
-                }
-            } else if (cell.size() <= kWordsAtOnce * 8) {
-                // Stored bytes, read in words where the store allows.
-                const std::string_view text = cells[c];
-                const std::size_t n = text.size();
-#ifdef STRIKEPAD_SSE2
-                // Two blocks of sixteen: a byte at most 0x22 or a comma among the text's bytes
-                // sends it to the exact test.
-                if (storeLimit - text.data() >= 32) {
-                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
-                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + 16));
-                    const __m128i low = _mm_set1_epi8(0x22);
-                    const __m128i comma = _mm_set1_epi8(kComma);
-                    const auto hits = [&](__m128i v) {
-                        return static_cast<std::uint32_t>(_mm_movemask_epi8(
-                            _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, low), v), _mm_cmpeq_epi8(v, comma))));
-                    };
-                    const std::uint32_t mask = hits(a) | hits(b) << 16;
-                    const std::uint32_t inText = n == 32 ? ~0u : (1u << n) - 1;
-                    if ((mask & inText) == 0 && !endsInLoneLead(text)) {
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a);
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), b);
-                        p += n;
-                        continue;
-                    }
-                    out.setPos(p);
-                    appendField(out, text);
-                    p = out.pos();
-                    limit = out.limit();
-                    continue;
-                }
-#endif
-                const std::size_t words = (n + 7) / 8;
-                if (storeLimit - text.data() >= static_cast<std::ptrdiff_t>(words * 8) &&
-                    !endsInLoneLead(text)) {
-                    std::uint64_t w[kWordsAtOnce];
-                    bool special = false;
-                    for (std::size_t k = 0; k < words; ++k)
-                        w[k] = load8(text.data() + 8 * k);
-                    const std::size_t tail = n - 8 * (words - 1); // 1 to 8 bytes in the last word
-                    const std::uint64_t keep = ~std::uint64_t(0) >> (64 - 8 * tail);
-                    w[words - 1] = (w[words - 1] & keep) | (kOnes * 'A' & ~keep);
-                    for (std::size_t k = 0; k < words; ++k)
-                        special = special || maySpecial(w[k]);
-                    if (!special) {
-                        std::memcpy(p, w, words * 8);
-                        p += n;
-                        continue;
-                    }
-                }
-            }
-        }
-        out.setPos(p);
-        appendField(out, cells[c]);
-        p = out.pos();
-        limit = out.limit();
-    }
-    out.setPos(p);
-}
-
 template <class Cells> void appendLine(ChunkWriter& out, const Cells& cells)
 {
     if (cells.size() == 1 && cells[0].empty()) {
@@ -288,6 +246,114 @@ template <class Cells> void appendLine(ChunkWriter& out, const Cells& cells)
         }
         appendField(out, cells[c]);
     }
+}
+
+// Whether the run of lead byte values that ends a text of n > 0 bytes, their bits in leads
+// (bit 0 the first byte), leaves the last one without its second byte: the run pairs up from
+// its start, so when it is of odd length.
+inline bool loneLeadAtEnd(std::uint32_t leads, unsigned n)
+{
+    if (((leads >> (n - 1)) & 1) == 0)
+        return false;
+    return std::countl_one(leads << (32 - n)) % 2 == 1;
+}
+
+#ifdef STRIKEPAD_SSE2
+// For the eight bytes of each of two cells in v: bit 0 (bit 1) set when the first (second)
+// holds its text in place and that text is written as it stands, with no byte that makes it
+// quoted and no lead byte value at its end. A cell's top byte is its size, negative for a
+// stored text.
+STRIKEPAD_INLINE unsigned plainPairBits(__m128i v)
+{
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+    __m128i sizes = _mm_srli_epi16(v, 8);
+    sizes = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sizes, 0xFF), 0xFF);
+    sizes = _mm_or_si128(sizes, _mm_slli_epi16(sizes, 8)); // each byte: its cell's size
+    const __m128i inText = _mm_cmpgt_epi8(sizes, index);
+    const __m128i last = _mm_cmpeq_epi8(sizes, _mm_add_epi8(index, _mm_set1_epi8(1)));
+    const __m128i bad = _mm_or_si128(_mm_or_si128(_mm_and_si128(quoteBytes(v), inText), _mm_and_si128(leadBytes(v), last)),
+                                     _mm_cmpgt_epi8(_mm_setzero_si128(), sizes));
+    const auto m = static_cast<unsigned>(_mm_movemask_epi8(bad));
+    return static_cast<unsigned>((m & 0xFF) == 0) | static_cast<unsigned>((m >> 8) == 0) << 1;
+}
+#endif
+
+// A row and its line end, written through a pointer of the loop's own with room made ahead
+// for all of it (a byte written through the writer's members would make every member read
+// again). Texts held in the cells are tested two cells at once and copied eight bytes at
+// once; stored texts up to 32 bytes are tested and copied in two 16-byte blocks; the rest
+// goes through the exact test.
+constexpr std::size_t kRoomPerCell = 32 + 1;
+
+STRIKEPAD_INLINE void appendRowLine(ChunkWriter& out, const RowView& cells, const char* storeLimit)
+{
+    const std::size_t cols = cells.size();
+    if (cols == 1 && cells[0].empty()) {
+        out.append("\"\"\r\n");
+        return;
+    }
+    out.room(cols * kRoomPerCell + 2);
+#if defined(STRIKEPAD_SSE2)
+    if constexpr (std::endian::native == std::endian::little) {
+        // Each cell is followed by a comma; the last one becomes the line end.
+        char* p = out.pos();
+        const CellRef* const refs = &cells.ref(0);
+        const auto cell = [&](std::size_t c, bool plainInPlace) STRIKEPAD_LAMBDA_INLINE {
+            const std::uint64_t x = refs[c].littleBits();
+            if (plainInPlace) {
+                std::memcpy(p, &x, 8);
+                p += x >> 56;
+                *p++ = kComma;
+                return;
+            }
+            if ((x >> 63) != 0) {
+                const std::string_view text = cells[c];
+                const auto n = static_cast<unsigned>(text.size());
+                if (n <= 32 && storeLimit - text.data() >= 32) {
+                    const __m128i a = load16(text.data());
+                    const __m128i b = load16(text.data() + 16);
+                    const std::uint32_t inText = n == 32 ? ~0u : (1u << n) - 1;
+                    const std::uint32_t q = (quoteBits(a) | quoteBits(b) << 16) & inText;
+                    if (q == 0 && !loneLeadAtEnd((leadBits(a) | leadBits(b) << 16) & inText, n)) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a);
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), b);
+                        p += n;
+                        *p++ = kComma;
+                        return;
+                    }
+                }
+            }
+            out.setPos(p);
+            appendField(out, cells[c]);
+            out.room((cols - c) * kRoomPerCell + 2);
+            p = out.pos();
+            *p++ = kComma;
+        };
+        std::size_t c = 0;
+        for (; c + 1 < cols; c += 2) {
+            const unsigned plain = plainPairBits(load16(refs + c));
+            cell(c, plain & 1);
+            cell(c + 1, plain & 2);
+        }
+        if (c < cols)
+            cell(c, plainPairBits(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(refs + c))) & 1);
+        p[-1] = kCr;
+        *p++ = kLf;
+        out.setPos(p);
+        return;
+    }
+#endif
+    appendLine(out, cells);
+    out.append("\r\n");
+}
+
+// Rows first to last - 1 with their line ends, compiled also for newer processors as the
+// reading is.
+STRIKEPAD_TARGET_CLONES
+void appendRows(ChunkWriter& out, const TextTable& sheet, int first, int last)
+{
+    for (int r = first; r < last; ++r)
+        appendRowLine(out, sheet.row(r), sheet.storeLimit());
 }
 
 // ---- Reading ----
@@ -318,24 +384,6 @@ template <bool kEndOfFileStops> constexpr std::array<ByteKind, 256> makeKinds()
     return kinds;
 }
 
-#ifdef STRIKEPAD_SSE2
-// Bits of the bytes of v that may end an unquoted item: 0x01-0x20 (the line ends and 0x1A
-// among them) and the comma. b + 0x7F takes 0x01-0x20 to the lowest signed values.
-inline unsigned stopBits(__m128i v)
-{
-    const __m128i low = _mm_cmpgt_epi8(_mm_set1_epi8(-96), _mm_add_epi8(v, _mm_set1_epi8(0x7F)));
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(v, _mm_set1_epi8(kComma)))));
-}
-
-// Bits of the lead byte values of v: 0x81-0x9F and 0xE0-0xFC, which (b ^ 0x20) - 0x21 takes
-// to the lowest signed values, -128 to -69.
-inline unsigned leadBits(__m128i v)
-{
-    const __m128i y = _mm_sub_epi8(_mm_xor_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8(0x21));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(-68), y)));
-}
-#endif
 
 // Where 64 bytes hold quotes, lead byte values, stops (0x01-0x20 and the comma), commas,
 // line ends (CR, LF) and 0x1A, a bit for each byte.
@@ -359,11 +407,6 @@ inline BlockMasks blockMasksByByte(const char* p)
     return m;
 }
 
-#if defined(__GNUC__) || defined(__clang__)
-#define STRIKEPAD_INLINE inline __attribute__((always_inline))
-#else
-#define STRIKEPAD_INLINE inline
-#endif
 
 // The place of the lowest set bit and the count of zeros above the highest, of x != 0 (the
 // standard forms test for 0 on every call).
@@ -390,10 +433,6 @@ STRIKEPAD_INLINE std::uint64_t byteBits(__m128i x, unsigned shift)
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(x))) << shift;
 }
 
-STRIKEPAD_INLINE __m128i load16(const char* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
 #endif
 
 STRIKEPAD_INLINE BlockMasks blockMasks(const char* p)
@@ -793,11 +832,8 @@ Counts countSeparators(std::string_view bytes)
     return n;
 }
 
-// The whole file's lines, compiled also for processors of the last decade (wider shifts and
-// three-operand vector instructions), chosen when the program starts.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
-__attribute__((target_clones("arch=x86-64-v3", "default")))
-#endif
+// The whole file's lines.
+STRIKEPAD_TARGET_CLONES
 void readFileLines(std::string_view bytes, LineFiller& filler)
 {
     Reader<true, LineFiller, true>(bytes, filler).readLines();
@@ -820,12 +856,7 @@ std::string formatScoreFile(const TextTable& sheet)
     std::string out;
     {
         ChunkWriter writer(out, scoreFileSizeBound(sheet));
-        for (int r = 0; r < sheet.rowCount(); ++r) {
-            appendLine(writer, sheet.row(r), sheet.storeLimit());
-            writer.room(2);
-            writer.put(kCr);
-            writer.put(kLf);
-        }
+        appendRows(writer, sheet, 0, sheet.rowCount());
     }
     return out;
 }
@@ -880,12 +911,7 @@ CellLines parseScoreFile(std::string_view bytes)
 void appendScoreFileRows(std::string& out, const TextTable& sheet, int first, int last)
 {
     ChunkWriter writer(out);
-    for (int r = first; r < last; ++r) {
-        appendLine(writer, sheet.row(r), sheet.storeLimit());
-        writer.room(2);
-        writer.put(kCr);
-        writer.put(kLf);
-    }
+    appendRows(writer, sheet, first, last);
 }
 
 std::size_t scoreFileSizeBound(const TextTable& sheet)

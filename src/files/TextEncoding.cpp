@@ -117,11 +117,20 @@ std::size_t firstInvalid(std::string_view text, bool& threeBytes)
 
 bool isUtf8File(std::string_view bytes)
 {
-    const std::string_view text = beforeEndOfFile(bytes);
-    if (text.starts_with(kByteOrderMark))
+    // The mark holds no 0x1A, so the text before one starts with it when the file does.
+    if (bytes.starts_with(kByteOrderMark))
         return true;
+    // The text ends at a 0x1A. The scan of the whole file finds its first byte that is no
+    // UTF-8 where the text's scan would (a character cut by the 0x1A is none either way), so
+    // only the bytes before that one are searched for a 0x1A: a code page 932 file shows such
+    // a byte near its start.
     bool threeBytes = false;
-    return firstInvalid(text, threeBytes) == std::string_view::npos && threeBytes;
+    const std::size_t bad = firstInvalid(bytes, threeBytes);
+    const std::size_t end = bytes.substr(0, bad).find('\x1A');
+    if (end == std::string_view::npos)
+        return bad == std::string_view::npos && threeBytes;
+    firstInvalid(bytes.substr(0, end), threeBytes); // no byte there is bad; are there three-byte ones?
+    return threeBytes;
 }
 
 std::string cp932FileBytes(std::string bytes)

@@ -82,8 +82,10 @@ class CellRef {
 
     std::size_t size() const
     {
+        // In place the top byte, stored the 31 bits below the top: no branch for loops over
+        // many cells.
         const std::uint64_t x = little();
-        return static_cast<std::size_t>(x >> 63 ? (x >> 32) & 0x7FFFFFFF : x >> 56);
+        return static_cast<std::size_t>((x >> (56 - 24 * (x >> 63))) & 0x7FFFFFFF);
     }
 
     // Stored bytes only.
@@ -102,6 +104,10 @@ class CellRef {
     std::size_t storedSize() const { return isStored() ? size() : 0; }
 
     bool isEmpty() const { return (little() >> 56) == 0; }
+
+    // The eight bytes as a little-endian number: a text held in place is its low bytes, zero
+    // bytes follow it, its size is the top byte.
+    std::uint64_t littleBits() const { return little(); }
 
     // The eight bytes of a text held in place, bytes after the text included.
     const char* rawBytes() const { return reinterpret_cast<const char*>(&m_bits); }

@@ -312,10 +312,18 @@ std::vector<std::size_t> TextTable::widestTexts() const
 {
     const auto cols = static_cast<std::size_t>(m_cols);
     std::vector<std::size_t> widest(cols, 0);
-    for (const std::uint32_t start : m_rowStarts) {
-        const CellRef* cells = m_cells.data() + start;
-        for (std::size_t c = 0; c < cols; ++c)
-            widest[c] = std::max(widest[c], cells[c].size());
+    // Columns a block at a time into a local array, which no store to the table can change
+    // (the result's entries could, as far as the compiler knows).
+    constexpr std::size_t kBlock = 16;
+    for (std::size_t first = 0; first < cols; first += kBlock) {
+        const std::size_t n = std::min(kBlock, cols - first);
+        std::size_t block[kBlock] = {};
+        for (const std::uint32_t start : m_rowStarts) {
+            const CellRef* cells = m_cells.data() + start + first;
+            for (std::size_t k = 0; k < n; ++k)
+                block[k] = std::max(block[k], cells[k].size());
+        }
+        std::copy_n(block, n, widest.begin() + static_cast<std::ptrdiff_t>(first));
     }
     return widest;
 }

@@ -43,6 +43,7 @@ TEST(TextEncoding, WhichFilesAreUtf8)
         {"past U+10FFFF", "表\xF4\x90\x80\x80", false},
         {"a 0x1A ends the file: what follows it does not count", "表\x1A\xFF", true},
         {"a 0x1A ends the file: a sequence after it does not count", "a\x1A表", false},
+        {"a 0x1A ends the file: a character it cuts is no UTF-8", "表\xE8\xA1\x1A表", false},
         {"the byte order mark after a 0x1A does not count", "\x1A" + kBom, false},
     };
     for (const Case& c : cases)
