@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,9 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define STRIKEPAD_SSE2 1
+#endif
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace sp::files {
@@ -24,12 +28,22 @@ namespace {
 #define STRIKEPAD_LAMBDA_INLINE
 #endif
 
-// The loops over a whole file, compiled also for processors of the last decade (wider shifts
-// and three-operand vector instructions), the form chosen when the program starts.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
-#define STRIKEPAD_TARGET_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
-#else
-#define STRIKEPAD_TARGET_CLONES
+// The loops over a whole file come in two forms: one for any x86-64 processor, and a wide one
+// for processors of the last decade (AVX2, wider shifts, three-operand vector instructions),
+// chosen when the program runs.
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#define STRIKEPAD_WIDE 1
+#define STRIKEPAD_WIDE_CODE __attribute__((target("arch=x86-64-v3")))
+#endif
+
+#ifdef STRIKEPAD_WIDE
+std::atomic<bool> g_wideAllowed{true};
+
+bool wideCodeRuns()
+{
+    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+    return supported && g_wideAllowed.load(std::memory_order_relaxed);
+}
 #endif
 
 constexpr char kQuote = '"';
@@ -271,10 +285,84 @@ STRIKEPAD_INLINE unsigned plainPairBits(__m128i v)
     sizes = _mm_or_si128(sizes, _mm_slli_epi16(sizes, 8)); // each byte: its cell's size
     const __m128i inText = _mm_cmpgt_epi8(sizes, index);
     const __m128i last = _mm_cmpeq_epi8(sizes, _mm_add_epi8(index, _mm_set1_epi8(1)));
-    const __m128i bad = _mm_or_si128(_mm_or_si128(_mm_and_si128(quoteBytes(v), inText), _mm_and_si128(leadBytes(v), last)),
-                                     _mm_cmpgt_epi8(_mm_setzero_si128(), sizes));
+    const __m128i bad =
+        _mm_or_si128(_mm_or_si128(_mm_and_si128(quoteBytes(v), inText), _mm_and_si128(leadBytes(v), last)),
+                     _mm_cmpgt_epi8(_mm_setzero_si128(), sizes));
     const auto m = static_cast<unsigned>(_mm_movemask_epi8(bad));
     return static_cast<unsigned>((m & 0xFF) == 0) | static_cast<unsigned>((m >> 8) == 0) << 1;
+}
+#endif
+
+#ifdef STRIKEPAD_WIDE
+// plainPairBits for the four cells at refs, bit k for cell k; for the wide form only.
+STRIKEPAD_WIDE_CODE inline unsigned plainQuadBits(const CellRef* refs)
+{
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(refs));
+    const __m256i index = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5,
+                                           6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i sizes = _mm256_srli_epi16(v, 8);
+    sizes = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sizes, 0xFF), 0xFF);
+    sizes = _mm256_or_si256(sizes, _mm256_slli_epi16(sizes, 8));
+    const __m256i inText = _mm256_cmpgt_epi8(sizes, index);
+    const __m256i last = _mm256_cmpeq_epi8(sizes, _mm256_add_epi8(index, _mm256_set1_epi8(1)));
+    const __m256i quoting =
+        _mm256_or_si256(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0x23 ^ 0x80)),
+                                          _mm256_xor_si256(v, _mm256_set1_epi8(static_cast<char>(0x80)))),
+                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kComma)));
+    const __m256i leads =
+        _mm256_cmpgt_epi8(_mm256_set1_epi8(-68), _mm256_sub_epi8(_mm256_xor_si256(v, _mm256_set1_epi8(0x20)),
+                                                                 _mm256_set1_epi8(0x21)));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i bad =
+        _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(quoting, inText), _mm256_and_si256(leads, last)),
+                        _mm256_cmpgt_epi8(zero, sizes));
+    return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(bad, zero))));
+}
+
+// copyPlainNarrow with 32 bytes at once; for the wide form only.
+STRIKEPAD_WIDE_CODE inline bool copyPlainWide(char* p, const char* text, unsigned n)
+{
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
+    const std::uint32_t inText = n == 32 ? ~0u : (1u << n) - 1;
+    const __m256i quoting =
+        _mm256_or_si256(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0x23 ^ 0x80)),
+                                          _mm256_xor_si256(v, _mm256_set1_epi8(static_cast<char>(0x80)))),
+                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kComma)));
+    if ((static_cast<std::uint32_t>(_mm256_movemask_epi8(quoting)) & inText) != 0)
+        return false;
+    const __m256i leads =
+        _mm256_cmpgt_epi8(_mm256_set1_epi8(-68), _mm256_sub_epi8(_mm256_xor_si256(v, _mm256_set1_epi8(0x20)),
+                                                                 _mm256_set1_epi8(0x21)));
+    if (loneLeadAtEnd(static_cast<std::uint32_t>(_mm256_movemask_epi8(leads)) & inText, n))
+        return false;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    return true;
+}
+#endif
+
+#ifdef STRIKEPAD_SSE2
+// Copies a stored text of n <= 32 bytes at text (32 bytes readable there) to p, in blocks,
+// when it is written as it stands.
+STRIKEPAD_INLINE bool copyPlainNarrow(char* p, const char* text, unsigned n)
+{
+    const __m128i a = load16(text);
+    const __m128i b = load16(text + 16);
+    const std::uint32_t inText = n == 32 ? ~0u : (1u << n) - 1;
+    if (((quoteBits(a) | quoteBits(b) << 16) & inText) != 0 ||
+        loneLeadAtEnd((leadBits(a) | leadBits(b) << 16) & inText, n))
+        return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), b);
+    return true;
+}
+
+template <bool kWide> STRIKEPAD_INLINE bool copyPlain(char* p, const char* text, unsigned n)
+{
+#ifdef STRIKEPAD_WIDE
+    if constexpr (kWide)
+        return copyPlainWide(p, text, n);
+#endif
+    return copyPlainNarrow(p, text, n);
 }
 #endif
 
@@ -285,6 +373,7 @@ STRIKEPAD_INLINE unsigned plainPairBits(__m128i v)
 // goes through the exact test.
 constexpr std::size_t kRoomPerCell = 32 + 1;
 
+template <bool kWide>
 STRIKEPAD_INLINE void appendRowLine(ChunkWriter& out, const RowView& cells, const char* storeLimit)
 {
     const std::size_t cols = cells.size();
@@ -309,18 +398,10 @@ STRIKEPAD_INLINE void appendRowLine(ChunkWriter& out, const RowView& cells, cons
             if ((x >> 63) != 0) {
                 const std::string_view text = cells[c];
                 const auto n = static_cast<unsigned>(text.size());
-                if (n <= 32 && storeLimit - text.data() >= 32) {
-                    const __m128i a = load16(text.data());
-                    const __m128i b = load16(text.data() + 16);
-                    const std::uint32_t inText = n == 32 ? ~0u : (1u << n) - 1;
-                    const std::uint32_t q = (quoteBits(a) | quoteBits(b) << 16) & inText;
-                    if (q == 0 && !loneLeadAtEnd((leadBits(a) | leadBits(b) << 16) & inText, n)) {
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a);
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), b);
-                        p += n;
-                        *p++ = kComma;
-                        return;
-                    }
+                if (n <= 32 && storeLimit - text.data() >= 32 && copyPlain<kWide>(p, text.data(), n)) {
+                    p += n;
+                    *p++ = kComma;
+                    return;
                 }
             }
             out.setPos(p);
@@ -330,6 +411,17 @@ STRIKEPAD_INLINE void appendRowLine(ChunkWriter& out, const RowView& cells, cons
             *p++ = kComma;
         };
         std::size_t c = 0;
+#ifdef STRIKEPAD_WIDE
+        if constexpr (kWide) {
+            for (; c + 3 < cols; c += 4) {
+                const unsigned plain = plainQuadBits(refs + c);
+                cell(c, plain & 1);
+                cell(c + 1, plain & 2);
+                cell(c + 2, plain & 4);
+                cell(c + 3, plain & 8);
+            }
+        }
+#endif
         for (; c + 1 < cols; c += 2) {
             const unsigned plain = plainPairBits(load16(refs + c));
             cell(c, plain & 1);
@@ -349,11 +441,34 @@ STRIKEPAD_INLINE void appendRowLine(ChunkWriter& out, const RowView& cells, cons
 
 // Rows first to last - 1 with their line ends, compiled also for newer processors as the
 // reading is.
-STRIKEPAD_TARGET_CLONES
-void appendRows(ChunkWriter& out, const TextTable& sheet, int first, int last)
+template <bool kWide>
+STRIKEPAD_INLINE void appendRowsAs(ChunkWriter& out, const TextTable& sheet, int first, int last)
 {
     for (int r = first; r < last; ++r)
-        appendRowLine(out, sheet.row(r), sheet.storeLimit());
+        appendRowLine<kWide>(out, sheet.row(r), sheet.storeLimit());
+}
+
+void appendRowsBase(ChunkWriter& out, const TextTable& sheet, int first, int last)
+{
+    appendRowsAs<false>(out, sheet, first, last);
+}
+
+#ifdef STRIKEPAD_WIDE
+STRIKEPAD_WIDE_CODE void appendRowsWide(ChunkWriter& out, const TextTable& sheet, int first, int last)
+{
+    appendRowsAs<true>(out, sheet, first, last);
+}
+#endif
+
+void appendRows(ChunkWriter& out, const TextTable& sheet, int first, int last)
+{
+#ifdef STRIKEPAD_WIDE
+    if (wideCodeRuns()) {
+        appendRowsWide(out, sheet, first, last);
+        return;
+    }
+#endif
+    appendRowsBase(out, sheet, first, last);
 }
 
 // ---- Reading ----
@@ -384,7 +499,6 @@ template <bool kEndOfFileStops> constexpr std::array<ByteKind, 256> makeKinds()
     return kinds;
 }
 
-
 // Where 64 bytes hold quotes, lead byte values, stops (0x01-0x20 and the comma), commas,
 // line ends (CR, LF) and 0x1A, a bit for each byte.
 struct BlockMasks {
@@ -406,7 +520,6 @@ inline BlockMasks blockMasksByByte(const char* p)
     }
     return m;
 }
-
 
 // The place of the lowest set bit and the count of zeros above the highest, of x != 0 (the
 // standard forms test for 0 on every call).
@@ -450,7 +563,8 @@ STRIKEPAD_INLINE BlockMasks blockMasks(const char* p)
         m.stops |= byteBits(_mm_or_si128(low, comma), 16 * k);
         m.leads |= static_cast<std::uint64_t>(leadBits(v)) << (16 * k);
         m.lineEnds |= byteBits(
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(kCr)), _mm_cmpeq_epi8(v, _mm_set1_epi8(kLf))), 16 * k);
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(kCr)), _mm_cmpeq_epi8(v, _mm_set1_epi8(kLf))),
+            16 * k);
         rare = _mm_or_si128(rare, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(kQuote)),
                                                _mm_cmpeq_epi8(v, _mm_set1_epi8(kEndOfFile))));
     }
@@ -468,6 +582,44 @@ STRIKEPAD_INLINE BlockMasks blockMasks(const char* p)
 #endif
 }
 
+#ifdef STRIKEPAD_WIDE
+// The same with 32 bytes at a time; called only from the wide form, into which it is inlined.
+STRIKEPAD_WIDE_CODE inline std::uint64_t bits(__m256i x, unsigned shift)
+{
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(x))) << shift;
+}
+
+STRIKEPAD_WIDE_CODE inline BlockMasks blockMasksWide(const char* p)
+{
+    BlockMasks m;
+    __m256i rare = _mm256_setzero_si256();
+    for (unsigned k = 0; k < 2; ++k) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
+        const __m256i comma = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kComma));
+        const __m256i low =
+            _mm256_cmpgt_epi8(_mm256_set1_epi8(-96), _mm256_add_epi8(v, _mm256_set1_epi8(0x7F)));
+        const __m256i y =
+            _mm256_sub_epi8(_mm256_xor_si256(v, _mm256_set1_epi8(0x20)), _mm256_set1_epi8(0x21));
+        m.commas |= bits(comma, 32 * k);
+        m.stops |= bits(_mm256_or_si256(low, comma), 32 * k);
+        m.leads |= bits(_mm256_cmpgt_epi8(_mm256_set1_epi8(-68), y), 32 * k);
+        m.lineEnds |= bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(kCr)),
+                                           _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kLf))),
+                           32 * k);
+        rare = _mm256_or_si256(rare, _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(kQuote)),
+                                                     _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kEndOfFile))));
+    }
+    if (!_mm256_testz_si256(rare, rare)) {
+        for (unsigned k = 0; k < 2; ++k) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
+            m.quotes |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(kQuote)), 32 * k);
+            m.endOfFile |= bits(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(kEndOfFile)), 32 * k);
+        }
+    }
+    return m;
+}
+#endif
+
 // Splits bytes into lines of items straight into the cells. The item rules: blanks
 // (0x01-0x20) and commas separate items outside quotes, found character by character; inside
 // quotes the closing quote is found byte by byte, a doubled quote standing for one; a final
@@ -477,7 +629,7 @@ STRIKEPAD_INLINE BlockMasks blockMasks(const char* p)
 // A stop byte after a byte that is no lead byte value always starts a character, so
 // characters are counted only after a lead byte value; most items end within sixteen bytes,
 // found with one load.
-template <bool kEndOfFileStops, class Items, bool kWholeLines = false> class Reader {
+template <bool kEndOfFileStops, class Items, bool kWholeLines = false, bool kWide = false> class Reader {
   public:
     Reader(std::string_view bytes, Items& items) : m_s(bytes.data()), m_size(bytes.size()), m_items(items) {}
 
@@ -670,7 +822,13 @@ template <bool kEndOfFileStops, class Items, bool kWholeLines = false> class Rea
         // Texts are copied in 32-byte blocks from anywhere in the 64 bytes.
         if (m_size - pos < 64 + 64)
             return pos;
-        const BlockMasks m = blockMasks(m_s + pos);
+        BlockMasks m;
+#ifdef STRIKEPAD_WIDE
+        if constexpr (kWide)
+            m = blockMasksWide(m_s + pos);
+        else
+#endif
+            m = blockMasks(m_s + pos);
         const std::uint64_t hard = m.lineEnds;
         if (hard == 0)
             return pos;
@@ -763,7 +921,8 @@ template <bool kEndOfFileStops, class Items, bool kWholeLines = false> class Rea
     static STRIKEPAD_INLINE void copy32(char* to, const char* from)
     {
 #ifdef STRIKEPAD_SSE2
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16),
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16)));
 #else
@@ -833,10 +992,27 @@ Counts countSeparators(std::string_view bytes)
 }
 
 // The whole file's lines.
-STRIKEPAD_TARGET_CLONES
-void readFileLines(std::string_view bytes, LineFiller& filler)
+void readFileLinesBase(std::string_view bytes, LineFiller& filler)
 {
     Reader<true, LineFiller, true>(bytes, filler).readLines();
+}
+
+#ifdef STRIKEPAD_WIDE
+STRIKEPAD_WIDE_CODE void readFileLinesWide(std::string_view bytes, LineFiller& filler)
+{
+    Reader<true, LineFiller, true, true>(bytes, filler).readLines();
+}
+#endif
+
+void readFileLines(std::string_view bytes, LineFiller& filler)
+{
+#ifdef STRIKEPAD_WIDE
+    if (wideCodeRuns()) {
+        readFileLinesWide(bytes, filler);
+        return;
+    }
+#endif
+    readFileLinesBase(bytes, filler);
 }
 
 } // namespace
@@ -912,6 +1088,15 @@ void appendScoreFileRows(std::string& out, const TextTable& sheet, int first, in
 {
     ChunkWriter writer(out);
     appendRows(writer, sheet, first, last);
+}
+
+void allowWideCode(bool allowed)
+{
+#ifdef STRIKEPAD_WIDE
+    g_wideAllowed.store(allowed, std::memory_order_relaxed);
+#else
+    (void)allowed;
+#endif
 }
 
 std::size_t scoreFileSizeBound(const TextTable& sheet)

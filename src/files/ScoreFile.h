@@ -39,4 +39,9 @@ void appendScoreFileRows(std::string& out, const TextTable& sheet, int first, in
 // quoted.
 std::size_t scoreFileSizeBound(const TextTable& sheet);
 
+// Whether reading and writing whole files may use the form for newer processors where the
+// processor has what it needs (the default), or only the form for any processor. Both give
+// the same bytes and lines; tests compare them.
+void allowWideCode(bool allowed);
+
 } // namespace sp::files

@@ -368,7 +368,8 @@ class LineFiller {
     void makeRoom(std::size_t n)
     {
         if (n > static_cast<std::size_t>(m_lines.m_cells.data() + m_lines.m_cells.size() - m_at.cell) ||
-            n > static_cast<std::size_t>(m_lines.m_lineStarts.data() + m_lines.m_lineStarts.size() - m_at.line))
+            n > static_cast<std::size_t>(m_lines.m_lineStarts.data() + m_lines.m_lineStarts.size() -
+                                         m_at.line))
             grow(n);
     }
 

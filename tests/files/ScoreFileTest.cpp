@@ -24,6 +24,20 @@ TextTable sheetOf(const std::vector<Row>& rows)
     return t;
 }
 
+// Runs body once with the form of the file loops for newer processors allowed (taken where
+// this processor has what it needs) and once with only the form for any processor.
+template <class Body> void inBothForms(Body body)
+{
+    struct Restore {
+        ~Restore() { allowWideCode(true); }
+    } restore;
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "form for newer processors" : "form for any processor");
+        allowWideCode(wide);
+        body();
+    }
+}
+
 } // namespace
 
 TEST(ScoreFileWrite, BytesOfExamples)
@@ -177,28 +191,30 @@ std::string referenceLine(const Row& cells)
 
 TEST(ScoreFileWrite, RandomAwkwardCellsAsTheCharacterWalkWritesThem)
 {
-    // Runs of lead byte values (also as second bytes), specials after lead bytes and at every
-    // place of short cells held in place and of longer ones in the byte store.
-    const unsigned char bytes[] = {'a',  '1',  ' ',  '"',  ',',  '\t', 0x00, 0x21, 0x7F,
-                                   0x40, 0x81, 0x9F, 0xA0, 0xDF, 0xE0, 0xFC, 0xFD, 0x22};
-    std::mt19937 rng(97);
-    for (int round = 0; round < 400; ++round) {
-        const int cols = 1 + static_cast<int>(rng() % 6);
-        std::vector<Row> rows(1 + rng() % 5, Row(static_cast<std::size_t>(cols)));
-        for (Row& r : rows)
-            for (std::string& cell : r) {
-                const unsigned n = rng() % 3 == 0 ? rng() % 40 : rng() % 9;
-                const bool plain = rng() % 2 == 0; // lead byte values and letters only
-                for (unsigned k = 0; k < n; ++k)
-                    cell += static_cast<char>(plain ? bytes[rng() % 2 == 0 ? 0 : 10 + rng() % 6]
-                                                    : bytes[rng() % std::size(bytes)]);
-            }
-        std::string expected;
-        for (const Row& r : rows)
-            expected += referenceLine(r);
-        ASSERT_EQ(formatScoreFile(sheetOf(rows)), expected) << "round " << round;
-        ASSERT_EQ(formatScoreFile(std::span<const Row>(rows)), expected) << "round " << round;
-    }
+    inBothForms([&] {
+        // Runs of lead byte values (also as second bytes), specials after lead bytes and at every
+        // place of short cells held in place and of longer ones in the byte store.
+        const unsigned char bytes[] = {'a',  '1',  ' ',  '"',  ',',  '\t', 0x00, 0x21, 0x7F,
+                                       0x40, 0x81, 0x9F, 0xA0, 0xDF, 0xE0, 0xFC, 0xFD, 0x22};
+        std::mt19937 rng(97);
+        for (int round = 0; round < 400; ++round) {
+            const int cols = 1 + static_cast<int>(rng() % 6);
+            std::vector<Row> rows(1 + rng() % 5, Row(static_cast<std::size_t>(cols)));
+            for (Row& r : rows)
+                for (std::string& cell : r) {
+                    const unsigned n = rng() % 3 == 0 ? rng() % 40 : rng() % 9;
+                    const bool plain = rng() % 2 == 0; // lead byte values and letters only
+                    for (unsigned k = 0; k < n; ++k)
+                        cell += static_cast<char>(plain ? bytes[rng() % 2 == 0 ? 0 : 10 + rng() % 6]
+                                                        : bytes[rng() % std::size(bytes)]);
+                }
+            std::string expected;
+            for (const Row& r : rows)
+                expected += referenceLine(r);
+            ASSERT_EQ(formatScoreFile(sheetOf(rows)), expected) << "round " << round;
+            ASSERT_EQ(formatScoreFile(std::span<const Row>(rows)), expected) << "round " << round;
+        }
+    });
 }
 
 TEST(ScoreFileRoundTrip, NewSheetsReadBackCellForCell)
@@ -252,57 +268,61 @@ TEST(ScoreFileRoundTrip, RandomSheetsOfAwkwardTexts)
 // bytes, blanks, commas and quotes a line holds and wherever it falls.
 TEST(ScoreFileRead, FileLinesAreTheItemsOfEachLine)
 {
-    const std::string pieces[] = {
-        "a",    "12",   ",",    ",,",    " ",     "\t",     "\"",         "\"\"",     "\x81",
-        "\x82", "\xE0", "\xFC", "\x9F",  "\x40",  "\xA0",   "\x80",       "\xFD",     "\r",
-        "\n",   "\r\n", "\x1A", "\x81,", "\x81 ", "\x81\r", sjis("山田"), sjis("ｶﾅ"), std::string(1, '\0'),
-        // Quoted items as a spreadsheet writes them, and quotes where they open nothing.
-        "\"a b\",", ",\"\x81\",", "\"x,y\"\r\n", " \"\xE0\"", "\"q\"\"\",", "a\"b\",", "\x82\"c\","};
-    // Mostly plain bytes, so that many lines are read whole; quotes and 0x1A now and then.
-    std::mt19937 rng(160064);
-    for (int round = 0; round < 3000; ++round) {
-        std::string bytes;
-        for (unsigned n = rng() % 400; n > 0; --n) {
-            std::size_t k = rng() % std::size(pieces);
-            if ((pieces[k] == "\"" || pieces[k] == "\"\"" || pieces[k] == "\x1A") && rng() % 4 != 0)
-                k = 0;
-            bytes += pieces[k];
+    inBothForms([&] {
+        const std::string pieces[] = {
+            "a", "12", ",", ",,", " ", "\t", "\"", "\"\"", "\x81", "\x82", "\xE0", "\xFC", "\x9F", "\x40",
+            "\xA0", "\x80", "\xFD", "\r", "\n", "\r\n", "\x1A", "\x81,", "\x81 ", "\x81\r", sjis("山田"),
+            sjis("ｶﾅ"), std::string(1, '\0'),
+            // Quoted items as a spreadsheet writes them, and quotes where they open nothing.
+            "\"a b\",", ",\"\x81\",", "\"x,y\"\r\n", " \"\xE0\"", "\"q\"\"\",", "a\"b\",", "\x82\"c\","};
+        // Mostly plain bytes, so that many lines are read whole; quotes and 0x1A now and then.
+        std::mt19937 rng(160064);
+        for (int round = 0; round < 3000; ++round) {
+            std::string bytes;
+            for (unsigned n = rng() % 400; n > 0; --n) {
+                std::size_t k = rng() % std::size(pieces);
+                if ((pieces[k] == "\"" || pieces[k] == "\"\"" || pieces[k] == "\x1A") && rng() % 4 != 0)
+                    k = 0;
+                bytes += pieces[k];
+            }
+            // The same bytes by lines: up to a 0x1A, split at CR LF, CR and LF.
+            const std::string text = bytes.substr(0, bytes.find('\x1A'));
+            std::vector<Row> expected;
+            for (std::size_t at = 0; at < text.size();) {
+                const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+                expected.push_back(splitLine(std::string_view(text).substr(at, end - at)));
+                at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+            }
+            ASSERT_EQ(parseScoreFile(bytes).rowsCopy(), expected) << "round " << round << ": " << bytes;
         }
-        // The same bytes by lines: up to a 0x1A, split at CR LF, CR and LF.
-        const std::string text = bytes.substr(0, bytes.find('\x1A'));
-        std::vector<Row> expected;
-        for (std::size_t at = 0; at < text.size();) {
-            const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-            expected.push_back(splitLine(std::string_view(text).substr(at, end - at)));
-            at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-        }
-        ASSERT_EQ(parseScoreFile(bytes).rowsCopy(), expected) << "round " << round << ": " << bytes;
-    }
+    });
 }
 
 // Room for cells is reckoned from the file's start: a file whose later lines hold far more
 // items than its first ones grows it while it is read, and loses none of them.
 TEST(ScoreFileRead, FileDenserThanItsStartReadsWhole)
 {
-    std::string bytes;
-    Row longLine(2, std::string(200, 'n'));
-    while (bytes.size() < 100 * 1024)
-        bytes += formatLine(longLine) + "\r\n";
-    const std::size_t sparseLines = bytes.size() / (longLine[0].size() * 2 + 3);
-    Row denseLine;
-    for (int i = 0; i < 20; ++i) // short enough to be read as whole lines
-        denseLine.push_back(i % 3 == 0 ? "" : std::to_string(i));
-    std::string dense;
-    for (int i = 0; i < 20000; ++i)
-        dense += formatLine(denseLine) + (i % 2 ? "\r\n" : "\n");
-    bytes += dense;
+    inBothForms([&] {
+        std::string bytes;
+        Row longLine(2, std::string(200, 'n'));
+        while (bytes.size() < 100 * 1024)
+            bytes += formatLine(longLine) + "\r\n";
+        const std::size_t sparseLines = bytes.size() / (longLine[0].size() * 2 + 3);
+        Row denseLine;
+        for (int i = 0; i < 20; ++i) // short enough to be read as whole lines
+            denseLine.push_back(i % 3 == 0 ? "" : std::to_string(i));
+        std::string dense;
+        for (int i = 0; i < 20000; ++i)
+            dense += formatLine(denseLine) + (i % 2 ? "\r\n" : "\n");
+        bytes += dense;
 
-    const CellLines lines = parseScoreFile(bytes);
-    ASSERT_EQ(lines.lineCount(), sparseLines + 20000);
-    EXPECT_EQ(lines.cell(0, 1), longLine[1]);
-    for (std::size_t i = sparseLines; i < lines.lineCount(); ++i) {
-        ASSERT_EQ(lines.lineSize(i), denseLine.size()) << "line " << i;
-        for (std::size_t c = 0; c < denseLine.size(); ++c)
-            ASSERT_EQ(lines.cell(i, c), denseLine[c]) << "line " << i << " item " << c;
-    }
+        const CellLines lines = parseScoreFile(bytes);
+        ASSERT_EQ(lines.lineCount(), sparseLines + 20000);
+        EXPECT_EQ(lines.cell(0, 1), longLine[1]);
+        for (std::size_t i = sparseLines; i < lines.lineCount(); ++i) {
+            ASSERT_EQ(lines.lineSize(i), denseLine.size()) << "line " << i;
+            for (std::size_t c = 0; c < denseLine.size(); ++c)
+                ASSERT_EQ(lines.cell(i, c), denseLine[c]) << "line " << i << " item " << c;
+        }
+    });
 }
