@@ -368,9 +368,9 @@ template <bool kWide> STRIKEPAD_INLINE bool copyPlain(char* p, const char* text,
 
 // A row and its line end, written through a pointer of the loop's own with room made ahead
 // for all of it (a byte written through the writer's members would make every member read
-// again). Texts held in the cells are tested two cells at once and copied eight bytes at
-// once; stored texts up to 32 bytes are tested and copied in two 16-byte blocks; the rest
-// goes through the exact test.
+// again). Texts held in the cells are tested two cells at once (four in the wide form) and
+// copied eight bytes at once; stored texts up to 32 bytes are tested and copied in blocks;
+// the rest goes through the exact test.
 constexpr std::size_t kRoomPerCell = 32 + 1;
 
 template <bool kWide>
@@ -439,8 +439,7 @@ STRIKEPAD_INLINE void appendRowLine(ChunkWriter& out, const RowView& cells, cons
     out.append("\r\n");
 }
 
-// Rows first to last - 1 with their line ends, compiled also for newer processors as the
-// reading is.
+// Rows first to last - 1 with their line ends, in the form the processor runs.
 template <bool kWide>
 STRIKEPAD_INLINE void appendRowsAs(ChunkWriter& out, const TextTable& sheet, int first, int last)
 {

@@ -262,7 +262,7 @@ class CellBytes {
 
 // An allocator whose vectors leave entries made without a value unset, so that a reader can
 // size an index ahead and write its entries through a pointer. Give a value where new entries
-// must be empty (resize(n, CellRef())).
+// must be empty (resizeWithEmptyCells).
 template <class T> struct NoFillAllocator {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
     using value_type = T;
@@ -283,6 +283,16 @@ template <class T> struct NoFillAllocator {
 // Cells in order, and where each row or line starts among them.
 using CellIndex = std::vector<CellRef, NoFillAllocator<CellRef>>;
 using StartIndex = std::vector<std::uint32_t, NoFillAllocator<std::uint32_t>>;
+
+// Sizes the index to n cells, those past its old size empty: all zero bytes are the empty
+// text, cleared at the speed of a memory fill.
+inline void resizeWithEmptyCells(CellIndex& index, std::size_t n)
+{
+    const std::size_t old = index.size();
+    index.resize(n);
+    if (n > old)
+        std::memset(static_cast<void*>(index.data() + old), 0, (n - old) * sizeof(CellRef));
+}
 
 // Lines of cells as a reader finds them, each line as long as it is: the form a file is
 // read into before it becomes a table without copying a text.

@@ -76,7 +76,7 @@ void TextTable::appendEmptyRows(std::size_t n)
         throw std::bad_alloc();
     reserveFor(m_cells, first + n * cols);
     reserveFor(m_rowStarts, m_rowStarts.size() + n);
-    m_cells.resize(first + n * cols, CellRef());
+    resizeWithEmptyCells(m_cells, first + n * cols);
     for (std::size_t i = 0; i < n; ++i)
         m_rowStarts.push_back(static_cast<std::uint32_t>(first + i * cols));
 }
@@ -123,7 +123,8 @@ void TextTable::rebuildIndex(int cols, int dropFirst, int dropCount)
     const auto newCols = static_cast<std::size_t>(cols);
     if (rows > 0xFFFFFFFFu / newCols)
         throw std::bad_alloc();
-    CellIndex cells(rows * newCols, CellRef());
+    CellIndex cells;
+    resizeWithEmptyCells(cells, rows * newCols);
     for (std::size_t r = 0; r < rows; ++r) {
         const CellRef* from = m_cells.data() + m_rowStarts[r];
         CellRef* to = cells.data() + r * newCols;
@@ -431,7 +432,8 @@ void TextTable::clearCells()
 {
     const std::size_t rows = m_rowStarts.size();
     const auto cols = static_cast<std::size_t>(m_cols);
-    m_cells.assign(rows * cols, CellRef());
+    m_cells.clear();
+    resizeWithEmptyCells(m_cells, rows * cols);
     for (std::size_t r = 0; r < rows; ++r)
         m_rowStarts[r] = static_cast<std::uint32_t>(r * cols);
     m_bytes.clear();
@@ -504,7 +506,8 @@ void TextTable::adoptLines(CellLines&& lines)
         m_rowStarts = std::move(lines.m_lineStarts);
     } else {
         // Padded to the widest line; the long texts keep their places in the store.
-        CellIndex cells(std::max<std::size_t>(rows, 1) * cols, CellRef());
+        CellIndex cells;
+        resizeWithEmptyCells(cells, std::max<std::size_t>(rows, 1) * cols);
         StartIndex starts(std::max<std::size_t>(rows, 1));
         for (std::size_t i = 0; i < starts.size(); ++i)
             starts[i] = static_cast<std::uint32_t>(i * cols);
