@@ -44,12 +44,21 @@ class CellRef {
     // A text of at most kInlineMax bytes.
     static CellRef inlined(const char* text, std::size_t size)
     {
-        unsigned char raw[8] = {};
-        if (size > 0)
-            std::memcpy(raw, text, size);
-        raw[7] = static_cast<unsigned char>(size);
+        // Loads that may overlap rather than a copy of any length, which is a library call.
+        std::uint64_t x = 0;
+        const auto byte = [text](std::size_t i) {
+            return std::uint64_t(static_cast<unsigned char>(text[i]));
+        };
+        if (size >= 4) {
+            std::uint32_t first, last;
+            std::memcpy(&first, text, 4);
+            std::memcpy(&last, text + size - 4, 4);
+            x = fromLittle32(first) | std::uint64_t(fromLittle32(last)) << (8 * (size - 4));
+        } else if (size > 0) {
+            x = byte(0) | byte(size / 2) << (8 * (size / 2)) | byte(size - 1) << (8 * (size - 1));
+        }
         CellRef c;
-        std::memcpy(&c.m_bits, raw, 8);
+        c.m_bits = fromLittle(x | static_cast<std::uint64_t>(size) << 56);
         return c;
     }
 
@@ -120,6 +129,13 @@ class CellRef {
             return x;
         else
             return __builtin_bswap64(x);
+    }
+    static std::uint32_t fromLittle32(std::uint32_t x)
+    {
+        if constexpr (std::endian::native == std::endian::little)
+            return x;
+        else
+            return __builtin_bswap32(x);
     }
     std::uint64_t little() const { return fromLittle(m_bits); }
 
