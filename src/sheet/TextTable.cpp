@@ -4,9 +4,11 @@
 #include "sheet/Failure.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace sp {
 namespace {
@@ -309,22 +311,39 @@ std::vector<Row> TextTable::rowsCopy() const
     return out;
 }
 
+namespace {
+
+// The longest text of each of columns first to first + C - 1 (C a constant, so that the
+// maxima stay in registers), into widest.
+template <std::size_t C>
+void widestOfColumns(const CellRef* cells, const StartIndex& rowStarts, std::size_t first,
+                     std::size_t* widest)
+{
+    std::size_t block[C] = {};
+    for (const std::uint32_t start : rowStarts) {
+        const CellRef* row = cells + start + first;
+        for (std::size_t k = 0; k < C; ++k)
+            block[k] = std::max(block[k], row[k].size());
+    }
+    std::copy_n(block, C, widest + first);
+}
+
+template <std::size_t... C> constexpr auto widestOfColumnsTable(std::index_sequence<C...>)
+{
+    return std::array{&widestOfColumns<C + 1>...};
+}
+
+} // namespace
+
 std::vector<std::size_t> TextTable::widestTexts() const
 {
     const auto cols = static_cast<std::size_t>(m_cols);
     std::vector<std::size_t> widest(cols, 0);
-    // Columns a block at a time into a local array, which no store to the table can change
-    // (the result's entries could, as far as the compiler knows).
-    constexpr std::size_t kBlock = 16;
-    for (std::size_t first = 0; first < cols; first += kBlock) {
-        const std::size_t n = std::min(kBlock, cols - first);
-        std::size_t block[kBlock] = {};
-        for (const std::uint32_t start : m_rowStarts) {
-            const CellRef* cells = m_cells.data() + start + first;
-            for (std::size_t k = 0; k < n; ++k)
-                block[k] = std::max(block[k], cells[k].size());
-        }
-        std::copy_n(block, n, widest.begin() + static_cast<std::ptrdiff_t>(first));
+    // Columns up to 16 at a time, in one pass over the rows for a sheet of up to 16 columns.
+    constexpr auto kBlocks = widestOfColumnsTable(std::make_index_sequence<16>());
+    for (std::size_t first = 0; first < cols; first += kBlocks.size()) {
+        const std::size_t n = std::min(kBlocks.size(), cols - first);
+        kBlocks[n - 1](m_cells.data(), m_rowStarts, first, widest.data());
     }
     return widest;
 }

@@ -72,6 +72,27 @@ TEST(FitColWidth, WidestTextPlusOneUnit)
     EXPECT_EQ(t.colWidth(0), 12 * 7);
 }
 
+// All columns at once fit as each column alone does, also past 16 columns and with rows
+// reordered (the index no longer in row order).
+TEST(FitColWidth, AllColumnsAsEachAlone)
+{
+    for (const int cols : {1, 7, 10, 16, 17, 40}) {
+        TextTable t;
+        t.setSize(cols, 30);
+        for (int r = 0; r < 30; ++r)
+            for (int c = 0; c < cols; ++c)
+                if ((r * 7 + c * 3) % 5 != 0)
+                    t.setCell(c, r, std::string(static_cast<std::size_t>((r * 13 + c * 5) % 23), 'x'));
+        t.moveRow(3, 25);
+        TextTable each = t;
+        FitColWidths(t);
+        for (int c = 0; c < cols; ++c) {
+            FitColWidth(each, c);
+            EXPECT_EQ(t.colWidth(c), each.colWidth(c)) << cols << " columns, column " << c;
+        }
+    }
+}
+
 TEST(InsRows, InsertsEmptyRowsAndMovesTheRestDown)
 {
     TextTable t = namedRows({"A", "B", "C"});
