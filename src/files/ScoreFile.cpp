@@ -181,7 +181,7 @@ class ChunkWriter {
     explicit ChunkWriter(std::string& out, std::size_t expected = 0) : m_out(out), m_used(out.size())
     {
         m_out.reserve(m_used + expected);
-        m_out.resize(m_used + kStep);
+        lengthen(m_used + kStep);
     }
     ~ChunkWriter() { m_out.resize(m_used); }
     ChunkWriter(const ChunkWriter&) = delete;
@@ -193,7 +193,7 @@ class ChunkWriter {
         if (n > m_out.size() - m_used) {
             // A step, but not past the room kept when the rest fits in it.
             const std::size_t need = m_used + n;
-            m_out.resize(need <= m_out.capacity() ? std::min(need + kStep, m_out.capacity()) : need + kStep);
+            lengthen(need <= m_out.capacity() ? std::min(need + kStep, m_out.capacity()) : need + kStep);
         }
         return true;
     }
@@ -213,6 +213,17 @@ class ChunkWriter {
     }
 
   private:
+    // The new bytes are written before anything reads them: where the library allows, they
+    // are left as the memory has them rather than cleared.
+    void lengthen(std::size_t n)
+    {
+#if defined(__cpp_lib_string_resize_and_overwrite)
+        m_out.resize_and_overwrite(n, [](char*, std::size_t size) { return size; });
+#else
+        m_out.resize(n);
+#endif
+    }
+
     static constexpr std::size_t kStep = 1 << 16;
     std::string& m_out;
     std::size_t m_used;
