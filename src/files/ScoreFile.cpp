@@ -104,6 +104,21 @@ inline __m128i load16(const void* p)
 }
 #endif
 
+#ifdef STRIKEPAD_WIDE
+// leadBytes and quoteBytes for 32 bytes; for the wide form only.
+STRIKEPAD_WIDE_CODE inline __m256i leadBytesWide(__m256i v)
+{
+    const __m256i y = _mm256_sub_epi8(_mm256_xor_si256(v, _mm256_set1_epi8(0x20)), _mm256_set1_epi8(0x21));
+    return _mm256_cmpgt_epi8(_mm256_set1_epi8(-68), y);
+}
+STRIKEPAD_WIDE_CODE inline __m256i quoteBytesWide(__m256i v)
+{
+    const __m256i below = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0x23 ^ 0x80)),
+                                            _mm256_xor_si256(v, _mm256_set1_epi8(static_cast<char>(0x80))));
+    return _mm256_or_si256(below, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kComma)));
+}
+#endif
+
 // ---- Writing ----
 
 // A text ending in a lead byte without its second byte is quoted too: unquoted, the reader
@@ -199,9 +214,7 @@ class ChunkWriter {
     }
     char* pos() { return m_out.data() + m_used; }
     void advance(std::size_t n) { m_used += n; }
-    // For a loop that writes through a pointer of its own: the end of the free room, and
-    // where the loop got to.
-    char* limit() { return m_out.data() + m_out.size(); }
+    // For a loop that writes through a pointer of its own: where it got to.
     void setPos(char* p) { m_used = static_cast<std::size_t>(p - m_out.data()); }
     void put(char c) { m_out[m_used++] = c; }
     // Any amount of bytes.
@@ -316,13 +329,8 @@ STRIKEPAD_WIDE_CODE inline unsigned plainQuadBits(const CellRef* refs)
     sizes = _mm256_or_si256(sizes, _mm256_slli_epi16(sizes, 8));
     const __m256i inText = _mm256_cmpgt_epi8(sizes, index);
     const __m256i last = _mm256_cmpeq_epi8(sizes, _mm256_add_epi8(index, _mm256_set1_epi8(1)));
-    const __m256i quoting =
-        _mm256_or_si256(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0x23 ^ 0x80)),
-                                          _mm256_xor_si256(v, _mm256_set1_epi8(static_cast<char>(0x80)))),
-                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kComma)));
-    const __m256i leads =
-        _mm256_cmpgt_epi8(_mm256_set1_epi8(-68), _mm256_sub_epi8(_mm256_xor_si256(v, _mm256_set1_epi8(0x20)),
-                                                                 _mm256_set1_epi8(0x21)));
+    const __m256i quoting = quoteBytesWide(v);
+    const __m256i leads = leadBytesWide(v);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i bad =
         _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(quoting, inText), _mm256_and_si256(leads, last)),
@@ -335,15 +343,10 @@ STRIKEPAD_WIDE_CODE inline bool copyPlainWide(char* p, const char* text, unsigne
 {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text));
     const std::uint32_t inText = n == 32 ? ~0u : (1u << n) - 1;
-    const __m256i quoting =
-        _mm256_or_si256(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0x23 ^ 0x80)),
-                                          _mm256_xor_si256(v, _mm256_set1_epi8(static_cast<char>(0x80)))),
-                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kComma)));
+    const __m256i quoting = quoteBytesWide(v);
     if ((static_cast<std::uint32_t>(_mm256_movemask_epi8(quoting)) & inText) != 0)
         return false;
-    const __m256i leads =
-        _mm256_cmpgt_epi8(_mm256_set1_epi8(-68), _mm256_sub_epi8(_mm256_xor_si256(v, _mm256_set1_epi8(0x20)),
-                                                                 _mm256_set1_epi8(0x21)));
+    const __m256i leads = leadBytesWide(v);
     if (loneLeadAtEnd(static_cast<std::uint32_t>(_mm256_movemask_epi8(leads)) & inText, n))
         return false;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
@@ -608,11 +611,9 @@ STRIKEPAD_WIDE_CODE inline BlockMasks blockMasksWide(const char* p)
         const __m256i comma = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kComma));
         const __m256i low =
             _mm256_cmpgt_epi8(_mm256_set1_epi8(-96), _mm256_add_epi8(v, _mm256_set1_epi8(0x7F)));
-        const __m256i y =
-            _mm256_sub_epi8(_mm256_xor_si256(v, _mm256_set1_epi8(0x20)), _mm256_set1_epi8(0x21));
         m.commas |= bits(comma, 32 * k);
         m.stops |= bits(_mm256_or_si256(low, comma), 32 * k);
-        m.leads |= bits(_mm256_cmpgt_epi8(_mm256_set1_epi8(-68), y), 32 * k);
+        m.leads |= bits(leadBytesWide(v), 32 * k);
         m.lineEnds |= bits(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(kCr)),
                                            _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kLf))),
                            32 * k);

@@ -227,30 +227,6 @@ class CellBytes {
         return CellRef::stored(at, text.size());
     }
 
-    // Appends bytes to the cell being built from pieces, which began at size() == from.
-    void appendPiece(std::string_view piece)
-    {
-        if (piece.empty())
-            return;
-        makeRoom(piece.size());
-        std::memcpy(m_data.get() + m_size, piece.data(), piece.size());
-        m_size += piece.size();
-    }
-
-    // The cell of the bytes appended since from; a short one moves into the cell.
-    CellRef finishPieces(std::size_t from)
-    {
-        const std::size_t n = m_size - from;
-        if (n <= CellRef::kInlineMax) {
-            const CellRef c = CellRef::inlined(m_data.get() + from, n);
-            m_size = from;
-            return c;
-        }
-        if (n > CellRef::kMaxLength)
-            throw std::bad_alloc();
-        return CellRef::stored(from, n);
-    }
-
     bool holds(const char* p) const
     {
         return m_size > 0 && std::less_equal<const char*>()(m_data.get(), p) &&

@@ -167,9 +167,8 @@ class TextTable {
     std::size_t heldBytes() const;
     // Bytes in the store of long texts, abandoned ones included.
     std::size_t storeBytes() const { return m_bytes.size(); }
-    // The store's start and the end of its allocation: bytes between may be read (those past
-    // storeBytes() have no meaning).
-    const char* storeData() const { return m_bytes.data(); }
+    // The end of the store's allocation: bytes from a stored text up to it may be read (those
+    // past storeBytes() have no meaning).
     const char* storeLimit() const { return m_bytes.data() + m_bytes.capacity(); }
 
     void setListener(TableListener* listener) { m_listener = listener; }
