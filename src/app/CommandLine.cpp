@@ -12,6 +12,43 @@ namespace {
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 
+// The options QGuiApplication and QApplication take out of the arguments themselves, with "-" or
+// "--" in front; those in the second list take the next argument as their value.
+const QStringList kQtFlags = {
+    QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
+    QStringLiteral("dograb"),  QStringLiteral("sync"),        QStringLiteral("testability"),
+};
+const QStringList kQtValueOptions = {
+    QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"), QStringLiteral("geometry"),
+    QStringLiteral("qwindowtitle"),    QStringLiteral("title"),
+    QStringLiteral("qwindowicon"),     QStringLiteral("icon"),
+    QStringLiteral("display"),         QStringLiteral("name"),
+    QStringLiteral("style"),           QStringLiteral("stylesheet"),
+    QStringLiteral("session"),         QStringLiteral("qwindowopacity"),
+};
+
+// The arguments less Qt's own options, as the application object would leave them.
+QStringList withoutQtOptions(const QStringList& arguments)
+{
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments.at(i);
+        if (i > 0 && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+            QString name = arg.mid(arg.startsWith(QStringLiteral("--")) ? 2 : 1);
+            if (name.startsWith(QStringLiteral("qmljsdebugger=")) || kQtFlags.contains(name))
+                continue;
+            if (kQtValueOptions.contains(name)) {
+                ++i; // its value
+                continue;
+            }
+        }
+        rest << arg;
+    }
+    return rest;
+}
+
 void print(FILE* stream, const QString& text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -86,10 +123,7 @@ std::optional<int> answerEarly(int argc, char** argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const CommandLine commandLine = parseCommandLine(arguments);
-    if (commandLine.action == CommandLine::Action::Help || commandLine.action == CommandLine::Action::Version)
-        return answerCommandLine(commandLine);
-    return std::nullopt;
+    return answerCommandLine(parseCommandLine(withoutQtOptions(arguments)));
 }
 
 } // namespace sp

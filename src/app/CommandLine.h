@@ -25,9 +25,9 @@ QString versionText();
 // the program's exit code. nullopt for Run.
 std::optional<int> answerCommandLine(const CommandLine& commandLine);
 
-// The same before the application object exists, so --help and --version need no display:
-// only a clean request for help or the version is answered here; everything else (an error
-// may be one of Qt's own options) waits for parseCommandLine on QApplication's arguments.
+// The same before the application object exists, so that --help, --version and an unknown
+// option need no display: Qt's own options are passed over here as the application object
+// takes them out.
 std::optional<int> answerEarly(int argc, char** argv);
 
 } // namespace sp

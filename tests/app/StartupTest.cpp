@@ -91,34 +91,50 @@ class StartupTest : public QObject {
         QCOMPARE(c.message.isEmpty(), action != int(CommandLine::Action::Error));
     }
 
-    // The real program answers before it shows any window.
+    // The real program answers before it shows any window, and before it needs a display: it
+    // runs here with the X11 platform and no display to reach.
     void programAnswers_data()
     {
-        QTest::addColumn<QString>("arg");
+        QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
-        QTest::newRow("--help") << "--help" << 0 << sp::helpText() << QString();
-        QTest::newRow("-h") << "-h" << 0 << sp::helpText() << QString();
-        QTest::newRow("--version") << "--version" << 0 << u8q("ストライクパッド バージョン 5.1\n")
-                                   << QString();
-        QTest::newRow("unknown") << "--print" << 2 << QString()
-                                 << u8q("strikepad: 不明なオプションです: --print\n"
-                                        "使い方は strikepad --help で表示されます。\n");
+        const QString version = u8q("ストライクパッド バージョン 5.1\n");
+        const auto unknown = [](const char* option) {
+            return u8q("strikepad: 不明なオプションです: ") + QString::fromUtf8(option) +
+                   u8q("\n使い方は strikepad --help で表示されます。\n");
+        };
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << sp::helpText() << QString();
+        QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << sp::helpText() << QString();
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0 << version << QString();
+        QTest::newRow("unknown") << QStringList{QStringLiteral("--print")} << 2 << QString()
+                                 << unknown("--print");
+        QTest::newRow("unknown short")
+            << QStringList{QStringLiteral("a.csv"), QStringLiteral("-x")} << 2 << QString() << unknown("-x");
+        QTest::newRow("after a Qt option")
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                           QStringLiteral("--bogus")}
+            << 2 << QString() << unknown("--bogus");
+        QTest::newRow("version after Qt options")
+            << QStringList{QStringLiteral("--style"), QStringLiteral("fusion"), QStringLiteral("-reverse"),
+                           QStringLiteral("-v")}
+            << 0 << version << QString();
     }
 
     void programAnswers()
     {
-        QFETCH(QString, arg);
+        QFETCH(QStringList, args);
         QFETCH(int, exitCode);
         QFETCH(QString, out);
         QFETCH(QString, err);
         QVERIFY(sp::helpText().startsWith(u8q("使い方: strikepad [オプション] [ファイル]\n")));
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(STRIKEPAD_PROGRAM), {arg});
+        p.start(QStringLiteral(STRIKEPAD_PROGRAM), args);
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), exitCode);
