@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a packager checks, on the build in build/ (scripts/test.sh makes it): installs into a
 # temporary root, validates the desktop entry and the AppStream metainfo there, builds the
-# Debian package with CPack and checks its file list and its Depends.
+# Debian package with CPack and checks its file list, its Depends and lintian's verdict.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -19,6 +19,11 @@ expected=(
     "share/metainfo/$app.metainfo.xml"
     "share/icons/hicolor/scalable/apps/$app.svg"
     share/strikepad/sample.csv
+    share/doc/strikepad/copyright
+    share/doc/strikepad/changelog.gz
+    share/man/man1/strikepad.1.gz
+    share/man/ja/man1/strikepad.1.gz
+    share/lintian/overrides/strikepad
 )
 for size in 16 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$app.png")
@@ -63,4 +68,16 @@ for p in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6core6 qt6-qpa-plugi
     grep -qE "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends does not name $p"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = strikepad ] || fail "the package is not named strikepad"
+# The changelog's latest entry is this version.
+version=$(dpkg-deb -f "$deb" Version)
+zcat "$root/usr/share/doc/strikepad/changelog.gz" | head -1 | grep -qF "strikepad ($version)" ||
+    fail "the changelog's latest entry is not version $version"
+
+echo "== lintian"
+# Errors and warnings fail; the package's own overrides (each justified there) are honoured.
+tags=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+if [ -n "$tags" ]; then
+    echo "$tags" >&2
+    fail "lintian reports errors or warnings"
+fi
 echo "check-package: the installed tree and the package hold what they must"

@@ -9,7 +9,7 @@ packages=(
     fonts-ipafont-gothic fonts-ipafont-mincho
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     poppler-utils libcanberra-dev
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream dpkg-dev file lintian
 )
 if [ -n "${STRIKEPAD_EXTRA_PACKAGES:-}" ]; then
     # shellcheck disable=SC2206
