@@ -11,6 +11,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStringList>
+#include <QTextLayout>
+
+#include <limits>
 
 namespace sp {
 
@@ -86,6 +89,7 @@ void QPrinterCanvas::setFontSize(int points)
 
 void QPrinterCanvas::applyFont()
 {
+    m_current = nullptr;
     if (m_painter.isActive())
         m_painter.setFont(m_font);
 }
@@ -97,12 +101,46 @@ void QPrinterCanvas::setPenWidth(int dots)
         m_painter.setPen(QPen(Qt::black, m_penWidth, Qt::SolidLine, Qt::FlatCap));
 }
 
+const QPrinterCanvas::ShapedText& QPrinterCanvas::shaped(const std::string& text)
+{
+    if (!m_current) {
+        const QFont& font = m_painter.font();
+        for (FontTexts& f : m_fonts)
+            if (f.font == font)
+                m_current = &f;
+        if (!m_current) {
+            const QFontMetrics metrics = m_painter.fontMetrics();
+            m_current = &m_fonts.emplace_back(FontTexts{font, metrics.ascent(), metrics.height(), {}});
+        }
+    }
+    auto [it, added] = m_current->texts.try_emplace(text);
+    if (added) {
+        const QString s = toQString(text);
+        QTextLayout layout(s, m_current->font, m_painter.device());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(std::numeric_limits<int>::max() / 4);
+        layout.endLayout();
+        it->second.runs = layout.glyphRuns();
+        const QPointF baseline(0, line.ascent());
+        for (QGlyphRun& run : it->second.runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& p : positions)
+                p -= baseline;
+            run.setPositions(positions);
+        }
+        it->second.width = m_painter.fontMetrics().horizontalAdvance(s);
+    }
+    return it->second;
+}
+
 void QPrinterCanvas::drawText(int x, int y, const std::string& text)
 {
-    const QString s = toQString(text);
-    const QFontMetrics metrics = m_painter.fontMetrics();
-    m_painter.fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()), Qt::white);
-    m_painter.drawText(QPoint(x, y + metrics.ascent()), s);
+    const ShapedText& t = shaped(text);
+    m_painter.fillRect(QRect(x, y, t.width, m_current->height), Qt::white);
+    const QPointF origin(x, y + m_current->ascent);
+    for (const QGlyphRun& run : t.runs)
+        m_painter.drawGlyphRun(origin, run);
 }
 
 void QPrinterCanvas::drawLine(int x1, int y1, int x2, int y2)
@@ -122,6 +160,7 @@ void QPrinterCanvas::beginDoc(const std::string& name)
     }
     m_painter.setFont(m_font);
     m_painter.setPen(QPen(Qt::black, m_penWidth, Qt::SolidLine, Qt::FlatCap));
+    m_current = nullptr;
 }
 
 void QPrinterCanvas::newPage()

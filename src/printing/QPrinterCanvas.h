@@ -3,7 +3,13 @@
 #include "printing/PrintCanvas.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QPainter>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 class QPrinter;
 
@@ -41,13 +47,29 @@ class QPrinterCanvas final : public PrintCanvas {
     void abortDoc() noexcept override;
 
   private:
+    // A text shaped once in one font: its glyphs with the baseline at y = 0 and the extent of
+    // its white box. A job prints a few thousand distinct texts in hundreds of thousands of cells.
+    struct ShapedText {
+        QList<QGlyphRun> runs;
+        int width = 0;
+    };
+    struct FontTexts {
+        QFont font;
+        int ascent = 0;
+        int height = 0;
+        std::unordered_map<std::string, ShapedText> texts;
+    };
+
     void applyFont();
+    const ShapedText& shaped(const std::string& text);
 
     QPrinter& m_printer;
     PrinterUse m_use;
     QPainter m_painter;
     QFont m_font;
     int m_penWidth = 1;
+    std::vector<FontTexts> m_fonts; // every font of the job, the texts shaped in it
+    FontTexts* m_current = nullptr; // the painter's font among them
 };
 
 } // namespace sp

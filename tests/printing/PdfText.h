@@ -9,6 +9,8 @@ namespace sp::test {
 struct PdfWord {
     double xMin;
     double yMin;
+    double xMax;
+    double yMax;
     QString text;
 };
 

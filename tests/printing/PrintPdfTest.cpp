@@ -105,6 +105,7 @@ class PrintPdfTest : public QObject {
 
     void theMachinesPrintersAreOutOfReach();
     void twoPageSixGameSheetPrintsRealTextAtItsPlaces();
+    void oneTextInSeveralFontsPrintsInEach();
     void failuresOfThePrinter_data();
     void failuresOfThePrinter();
     void failedJobRestoresTheCursorAndTheNextPrintsCleanly();
@@ -192,6 +193,48 @@ void PrintPdfTest::twoPageSixGameSheetPrintsRealTextAtItsPlaces()
     QVERIFY(all.contains(u8q("選手60 ")));
     QVERIFY(all.contains(QStringLiteral("1,494"))); // 6 x 249, grouped
     QVERIFY(all.contains(u8q("ストライク会")));
+}
+
+// A text is shaped once per font of a job: met again in another face or size, it prints in
+// that font, and in the first one again when the job goes back to it.
+void PrintPdfTest::oneTextInSeveralFontsPrintsInEach()
+{
+    const QString path = m_dir.filePath(QStringLiteral("fonts.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPdf(printer, path);
+    QPrinterCanvas canvas(printer);
+    canvas.beginDoc("fonts");
+    const std::string text = sjis("WIDE幅");
+    const struct {
+        const char* face;
+        int points;
+    } fonts[] = {{"ＭＳ ゴシック", 10}, {"ＭＳ ゴシック", 20}, {"ＭＳ 明朝", 10}, {"ＭＳ ゴシック", 10}};
+    int y = 0;
+    for (const auto& f : fonts) {
+        canvas.setFontFace(sjis(f.face));
+        canvas.setFontSize(f.points);
+        canvas.drawText(100, y, text);
+        y += 400;
+    }
+    canvas.endDoc();
+
+    QString error;
+    const auto pages = test::readPdfWords(path, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(pages.size(), 1);
+    const auto& words = pages[0].words;
+    QCOMPARE(words.size(), 4);
+    const auto width = [&](int i) { return words[i].xMax - words[i].xMin; };
+    const auto height = [&](int i) { return words[i].yMax - words[i].yMin; };
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(words[i].text, u8q("WIDE幅"));
+        QVERIFY(std::abs(words[i].xMin - words[0].xMin) < 0.5);
+    }
+    QVERIFY2(std::abs(width(1) - 2 * width(0)) < 1.0, qPrintable(QString::number(width(1))));
+    QVERIFY2(std::abs(height(1) - 2 * height(0)) < 1.0, qPrintable(QString::number(height(1))));
+    QCOMPARE(width(3), width(0));
+    QCOMPARE(height(3), height(0));
+    QVERIFY(words[0].yMin < words[1].yMin && words[1].yMin < words[2].yMin && words[2].yMin < words[3].yMin);
 }
 
 void PrintPdfTest::failuresOfThePrinter_data()
