@@ -39,10 +39,46 @@ namespace {
 #ifdef STRIKEPAD_WIDE
 std::atomic<bool> g_wideAllowed{true};
 
+// Whether the processor and the system run code built for x86-64-v3: every feature of that
+// level is asked for (a virtual machine may hide any one of them, and the compiler uses them
+// all: LZCNT, BMI1 and MOVBE as well as AVX2), the lower levels' among them, and the system
+// must save the AVX registers.
+bool processorHasLevel3()
+{
+    const auto cpuid = [](unsigned leaf, unsigned sub, unsigned(&r)[4]) {
+        __asm__("cpuid" : "=a"(r[0]), "=b"(r[1]), "=c"(r[2]), "=d"(r[3]) : "a"(leaf), "c"(sub));
+    };
+    const auto all = [](unsigned word, unsigned bits) { return (word & bits) == bits; };
+    unsigned r[4];
+    cpuid(0, 0, r);
+    const unsigned maxLeaf = r[0];
+    cpuid(0x80000000u, 0, r);
+    const unsigned maxExtended = r[0];
+    if (maxLeaf < 7 || maxExtended < 0x80000001u)
+        return false;
+    // Leaf 1, ECX: SSE3, SSSE3, FMA, CMPXCHG16B, SSE4.1, SSE4.2, MOVBE, POPCNT, OSXSAVE, AVX, F16C.
+    constexpr unsigned kLeaf1 = 1u << 0 | 1u << 9 | 1u << 12 | 1u << 13 | 1u << 19 | 1u << 20 | 1u << 22 |
+                                1u << 23 | 1u << 27 | 1u << 28 | 1u << 29;
+    cpuid(1, 0, r);
+    if (!all(r[2], kLeaf1))
+        return false;
+    // The system saves the SSE and AVX register states (XCR0 bits 1 and 2).
+    unsigned xcr0 = 0, high = 0;
+    __asm__("xgetbv" : "=a"(xcr0), "=d"(high) : "c"(0));
+    if (!all(xcr0, 0x6))
+        return false;
+    // Leaf 7, EBX: BMI1, AVX2, BMI2.
+    cpuid(7, 0, r);
+    if (!all(r[1], 1u << 3 | 1u << 5 | 1u << 8))
+        return false;
+    // Leaf 0x80000001, ECX: LAHF in 64-bit mode, LZCNT.
+    cpuid(0x80000001u, 0, r);
+    return all(r[2], 1u << 0 | 1u << 5);
+}
+
 bool wideCodeRuns()
 {
-    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
-    return supported && g_wideAllowed.load(std::memory_order_relaxed);
+    return processorRunsWideCode() && g_wideAllowed.load(std::memory_order_relaxed);
 }
 #endif
 
@@ -1099,6 +1135,16 @@ void appendScoreFileRows(std::string& out, const TextTable& sheet, int first, in
 {
     ChunkWriter writer(out);
     appendRows(writer, sheet, first, last);
+}
+
+bool processorRunsWideCode()
+{
+#ifdef STRIKEPAD_WIDE
+    static const bool supported = processorHasLevel3();
+    return supported;
+#else
+    return false;
+#endif
 }
 
 void allowWideCode(bool allowed)

@@ -43,5 +43,7 @@ std::size_t scoreFileSizeBound(const TextTable& sheet);
 // processor has what it needs (the default), or only the form for any processor. Both give
 // the same bytes and lines; tests compare them.
 void allowWideCode(bool allowed);
+// Whether this processor has every feature the form for newer processors is built for.
+bool processorRunsWideCode();
 
 } // namespace sp::files
