@@ -165,6 +165,8 @@ char32_t foldInputChar(char32_t c)
         return 0xFF0D;
     case 0x2016: // DOUBLE VERTICAL LINE
         return 0x2225;
+    case 0x2014: // EM DASH, for 0x815C (U+2015 HORIZONTAL BAR)
+        return 0x2015;
     case 0x00A2: // CENT SIGN
         return 0xFFE0;
     case 0x00A3: // POUND SIGN

@@ -66,7 +66,7 @@ TEST(TextEncoding, Utf8FilesBecomeCodePage932)
          sjis("ﾚｰﾝ#,\" 所　属 \",\" 　氏　名　\"\n1,北町クラブ,\"佐藤 花子\"\r\n")},
         {"the byte order mark is dropped", kBom + "a,表\r\n", sjis("a,表\r\n")},
         {"the byte order mark before ASCII only", kBom + "a\r\nb", "a\r\nb"},
-        {"look-alikes of other systems become the code page's own", "〜−‖¢£¬,表", sjis("～－∥￠￡￢,表")},
+        {"look-alikes of other systems become the code page's own", "〜−‖¢£¬—,表", sjis("～－∥￠￡￢―,表")},
         {"vendor characters of the code page", "髙,①,㈱", sjis("髙,①,㈱")},
         {"a 0x1A ends the file", "表\r\n\x1A\xFF", sjis("表\r\n")},
     };
