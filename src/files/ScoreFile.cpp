@@ -84,6 +84,7 @@ bool wideCodeRuns()
 
 constexpr char kQuote = '"';
 constexpr char kComma = ',';
+constexpr char kSpace = ' ';
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr char kEndOfFile = '\x1A';
@@ -668,7 +669,8 @@ STRIKEPAD_WIDE_CODE inline BlockMasks blockMasksWide(const char* p)
 #endif
 
 // Splits bytes into lines of items straight into the cells. The item rules: blanks
-// (0x01-0x20) and commas separate items outside quotes, found character by character; inside
+// (0x01-0x20) and commas separate items outside quotes, found character by character, but
+// ASCII blanks between two characters of an unquoted item that are no blanks belong to it; inside
 // quotes the closing quote is found byte by byte, a doubled quote standing for one; a final
 // comma gives no item after it; a quote left open takes the rest of the line. Lines end at
 // CR LF, CR or LF, also inside quotes; with kEndOfFileStops a 0x1A ends the file.
@@ -759,6 +761,19 @@ template <bool kEndOfFileStops, class Items, bool kWholeLines = false, bool kWid
         return i;
     }
 
+    // The first stop at or after the character start i, found character by character: a lead
+    // byte takes the byte after it, a hard stop excepted.
+    std::size_t charsUpToStop(std::size_t i) const
+    {
+        while (i < m_size) {
+            const ByteKind kind = kindAt(i);
+            if (kind >= kBlank)
+                break;
+            i += kind == kLead && i + 1 < m_size && kindAt(i + 1) != kHard ? 2 : 1;
+        }
+        return i;
+    }
+
     // The item from pos: pos moves to its end. True when a comma ended it, pos then on the
     // comma.
     bool unquotedItem(std::size_t& pos)
@@ -774,7 +789,7 @@ template <bool kEndOfFileStops, class Items, bool kWholeLines = false, bool kWid
                 const auto k = static_cast<unsigned>(std::countr_zero(stops));
                 end = from + k;
                 leadBefore = ((leadBits(v) << 1) >> k) & 1;
-                if (!leadBefore) {
+                if (!leadBefore && m_s[end] != kSpace) {
                     const auto commas =
                         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(kComma))));
                     m_items.addCell(m_s + from, k, true);
@@ -791,16 +806,17 @@ template <bool kEndOfFileStops, class Items, bool kWholeLines = false, bool kWid
             end = firstStop(from);
             leadBefore = end != from && end < m_size && kindAt(end - 1) == kLead;
         }
-        if (leadBefore) {
-            // A lead byte before the stop may take it as its second byte: count characters.
-            // A hard stop is never taken.
-            end = from;
-            while (end < m_size) {
-                const ByteKind kind = kindAt(end);
-                if (kind >= kBlank)
-                    break;
-                end += kind == kLead && end + 1 < m_size && kindAt(end + 1) != kHard ? 2 : 1;
-            }
+        if (leadBefore) // a lead byte before the stop may take it as its second byte
+            end = charsUpToStop(from);
+        // ASCII blanks followed by a character that is no blank and no comma lie inside the
+        // item (a name such as "Yamada Taro" that a spreadsheet writes without quotes).
+        while (end < m_size && m_s[end] == kSpace) {
+            std::size_t after = end + 1;
+            while (after < m_size && m_s[after] == kSpace)
+                ++after;
+            if (after == m_size || kindAt(after) >= kBlank)
+                break;
+            end = charsUpToStop(after);
         }
         m_items.addCell(m_s + from, end - from, m_size - from >= 8);
         pos = end;
@@ -860,7 +876,8 @@ template <bool kEndOfFileStops, class Items, bool kWholeLines = false, bool kWid
     }
 
     // The lines that end within the 64 bytes from the line start pos, when those bytes hold
-    // no 0x1A, no blank before a comma, and quotes only around items (opened where an item
+    // no 0x1A, no blank before a comma, no ASCII blanks between an unquoted item and a quote,
+    // and quotes only around items (opened where an item
     // starts, closed within the line, none doubled, no empty ones): every
     // character, separator and item found at once as bit masks. Returns the position after
     // the last of those line ends, or pos when the byte loop has to read the line.
@@ -895,6 +912,7 @@ template <bool kEndOfFileStops, class Items, bool kWholeLines = false, bool kWid
 
         std::uint64_t stops = m.stops & ~seconds & upTo; // the line ends among them
         std::uint64_t closings = 0;
+        std::uint64_t quoted = 0; // quotes and the bytes inside them
         if (const std::uint64_t quotes = m.quotes & upTo; quotes != 0) {
             if ((quotes & (quotes << 1)) != 0)
                 return pos;
@@ -906,10 +924,19 @@ template <bool kEndOfFileStops, class Items, bool kWholeLines = false, bool kWid
                 return pos;
             const std::uint64_t openings = quotes & inside;
             closings = quotes & ~inside;
-            stops &= ~(inside | quotes);
+            quoted = inside | quotes;
+            stops &= ~quoted;
             // After a closing quote the next item starts at once, as the byte reader has it.
             if ((openings & ~((stops << 1) | (hard << 1) | 1)) != 0)
                 return pos;
+        }
+        // Blanks after a byte of an unquoted item: ASCII blanks up to a byte of an item stay in it.
+        const std::uint64_t text = upTo & ~stops & ~quoted;
+        if ((stops & ~hard & ~m.commas & (text << 1)) != 0) {
+            std::uint64_t inner = 0;
+            if (!innerBlanks(m_s + pos, stops, text, m.quotes & upTo, inner))
+                return pos;
+            stops &= ~inner;
         }
         const std::uint64_t commas = stops & m.commas;
         const std::uint64_t blanks = stops & ~commas & ~hard;
@@ -963,6 +990,39 @@ template <bool kEndOfFileStops, class Items, bool kWholeLines = false, bool kWid
                 return after;
             }
         }
+    }
+
+    // The ASCII blanks among the stops of the 64 bytes at p that lie inside unquoted items:
+    // runs of them between a byte of an item (text) and another. False when such a run comes
+    // before a quote, which then is a byte of the item: the byte loop reads that line.
+    static bool innerBlanks(const char* p, std::uint64_t stops, std::uint64_t text, std::uint64_t quotes,
+                            std::uint64_t& inner)
+    {
+        const std::uint64_t spaces = spaceBits(p) & stops;
+        const std::uint64_t starts = spaces & ~(spaces << 1) & (text << 1);
+        const std::uint64_t afterRuns = (spaces + starts) & ~spaces; // the byte after each such run
+        if ((afterRuns & quotes) != 0)
+            return false;
+        inner = 0;
+        for (std::uint64_t from = starts, to = afterRuns; from != 0; from &= from - 1, to &= to - 1) {
+            const std::uint64_t after = to & (0 - to);
+            if ((after & text) != 0)
+                inner |= after - (from & (0 - from));
+        }
+        return true;
+    }
+
+    static std::uint64_t spaceBits(const char* p)
+    {
+        std::uint64_t bits = 0;
+#ifdef STRIKEPAD_SSE2
+        for (unsigned k = 0; k < 4; ++k)
+            bits |= byteBits(_mm_cmpeq_epi8(load16(p + 16 * k), _mm_set1_epi8(kSpace)), 16 * k);
+#else
+        for (unsigned i = 0; i < 64; ++i)
+            bits |= p[i] == kSpace ? std::uint64_t(1) << i : 0;
+#endif
+        return bits;
     }
 
     static STRIKEPAD_INLINE void copy32(char* to, const char* from)

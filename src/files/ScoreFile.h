@@ -22,8 +22,10 @@ std::string formatScoreFile(const TextTable& sheet);
 std::string formatScoreFile(std::span<const Row> rows);
 
 // The items of one line (the line holds no CR or LF). Blanks (0x01-0x20) and commas separate
-// items outside quotes, found character by character; inside quotes the closing quote is
-// found byte by byte. A final comma gives no item after it; a quote left open takes the
+// items outside quotes, found character by character; ASCII blanks between two characters of
+// an unquoted item that are neither blanks nor commas belong to the item (a name with a blank,
+// unquoted as spreadsheets write it), a quote after them included. Inside quotes the closing
+// quote is found byte by byte. A final comma gives no item after it; a quote left open takes the
 // rest of the line.
 Row splitLine(std::string_view line);
 
