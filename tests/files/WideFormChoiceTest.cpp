@@ -64,6 +64,10 @@ TEST(WideFormChoice, TakenOnlyWithEveryFeatureOfTheLevel)
 #if !defined(__x86_64__)
     GTEST_SKIP() << "not an x86-64 build";
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP()
+        << "the probe is built with AddressSanitizer, whose shadow memory qemu's user mode cannot map";
+#endif
     const std::string qemu = findEmulator();
     if (qemu.empty())
         GTEST_SKIP() << "qemu-x86_64 (Debian package qemu-user) is not installed";
