@@ -132,6 +132,31 @@ void BM_ConvertUtf8FilePlain(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertUtf8FilePlain)->Unit(benchmark::kMillisecond);
 
+// Both conversions as Read calls them, the file's bytes handed over rather than copied (the
+// copy the two above include is made here outside the timing).
+template <class Convert> void convertHandedOver(benchmark::State& state, Convert convert)
+{
+    const std::string& bytes = utf8LfBytes();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string file = bytes;
+        state.ResumeTiming();
+        std::string cp932 = convert(std::move(file));
+        benchmark::DoNotOptimize(cp932.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+void BM_ConvertUtf8FileHandedOver(benchmark::State& state)
+{
+    convertHandedOver(state, cp932FileBytes);
+}
+BENCHMARK(BM_ConvertUtf8FileHandedOver)->Unit(benchmark::kMillisecond);
+void BM_ConvertUtf8FilePlainHandedOver(benchmark::State& state)
+{
+    convertHandedOver(state, plain::cp932FileBytes);
+}
+BENCHMARK(BM_ConvertUtf8FilePlainHandedOver)->Unit(benchmark::kMillisecond);
+
 // Baseline: only finding the line ends of the same bytes.
 void BM_FindLineEndsMemchr(benchmark::State& state)
 {
