@@ -1,3 +1,4 @@
+#include "PlainUtf8Conversion.h"
 #include "files/FileCommands.h"
 #include "files/ScoreFile.h"
 #include "files/TextEncoding.h"
@@ -118,6 +119,44 @@ void BM_ConvertUtf8File(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertUtf8File)->Unit(benchmark::kMillisecond);
 
+// The same with the plain conversion (validate twice, search the table for each character),
+// for comparison in the same run.
+void BM_ConvertUtf8FilePlain(benchmark::State& state)
+{
+    const std::string& bytes = utf8LfBytes();
+    for (auto _ : state) {
+        std::string cp932 = plain::cp932FileBytes(bytes);
+        benchmark::DoNotOptimize(cp932.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ConvertUtf8FilePlain)->Unit(benchmark::kMillisecond);
+
+// Both conversions as Read calls them, the file's bytes handed over rather than copied (the
+// copy the two above include is made here outside the timing).
+template <class Convert> void convertHandedOver(benchmark::State& state, Convert convert)
+{
+    const std::string& bytes = utf8LfBytes();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string file = bytes;
+        state.ResumeTiming();
+        std::string cp932 = convert(std::move(file));
+        benchmark::DoNotOptimize(cp932.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+void BM_ConvertUtf8FileHandedOver(benchmark::State& state)
+{
+    convertHandedOver(state, cp932FileBytes);
+}
+BENCHMARK(BM_ConvertUtf8FileHandedOver)->Unit(benchmark::kMillisecond);
+void BM_ConvertUtf8FilePlainHandedOver(benchmark::State& state)
+{
+    convertHandedOver(state, plain::cp932FileBytes);
+}
+BENCHMARK(BM_ConvertUtf8FilePlainHandedOver)->Unit(benchmark::kMillisecond);
+
 // Baseline: only finding the line ends of the same bytes.
 void BM_FindLineEndsMemchr(benchmark::State& state)
 {
@@ -178,5 +217,21 @@ void BM_ReadCommand(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fileBytes().size()));
 }
 BENCHMARK(BM_ReadCommand)->Unit(benchmark::kMillisecond);
+
+// Read of the same sheet saved by a spreadsheet as UTF-8 with LF line ends.
+void BM_ReadCommandUtf8(benchmark::State& state)
+{
+    QuietWindow window;
+    window.path = (std::filesystem::temp_directory_path() / "strikepad-files-bench-utf8.csv").string();
+    std::ofstream(window.path, std::ios::binary) << utf8LfBytes();
+    SheetState sheetState;
+    for (auto _ : state) {
+        readScoreFile(sheetState, window);
+        benchmark::DoNotOptimize(sheetState.sheet.rowCount());
+    }
+    std::filesystem::remove(window.path);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * utf8LfBytes().size()));
+}
+BENCHMARK(BM_ReadCommandUtf8)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "files/ScoreFile.h"
 #include "files/TextEncoding.h"
+#include "sheet/Cp932.h"
 #include "sheet/Failure.h"
 
 #include <algorithm>
@@ -11,6 +12,74 @@
 // What must hold for any bytes given to the score file reader; shared by the fuzz target
 // and the test that replays its corpus.
 namespace sp::files::check {
+
+// The items of a line (no CR or LF in it) by the reading rules, byte by byte and apart from
+// the reader's own loops: blanks 0x01-0x20; outside quotes a lead byte takes the byte after it.
+inline Row referenceItems(std::string_view line)
+{
+    const auto blank = [](char b) { return b >= 0x01 && b <= 0x20; };
+    const auto separates = [&](std::size_t i) { return blank(line[i]) || line[i] == ','; };
+    Row items;
+    std::size_t i = 0;
+    const auto skipBlanks = [&] {
+        while (i < line.size() && blank(line[i]))
+            ++i;
+    };
+    skipBlanks();
+    while (i < line.size()) {
+        std::string item;
+        if (line[i] == '"') {
+            for (++i; i < line.size(); ++i) {
+                if (line[i] == '"') {
+                    if (i + 1 < line.size() && line[i + 1] == '"') {
+                        item += line[++i];
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += line[i];
+            }
+        } else {
+            for (;;) {
+                while (i < line.size() && !separates(i)) {
+                    const std::size_t n =
+                        isLeadByte(static_cast<unsigned char>(line[i])) && i + 1 < line.size() ? 2 : 1;
+                    item.append(line.substr(i, n));
+                    i += n;
+                }
+                // ASCII blanks before a character that is no blank and no comma stay in the item.
+                std::size_t after = i;
+                while (after < line.size() && line[after] == ' ')
+                    ++after;
+                if (after == i || after == line.size() || separates(after))
+                    break;
+                item.append(line.substr(i, after - i));
+                i = after;
+            }
+        }
+        items.push_back(std::move(item));
+        skipBlanks();
+        if (i < line.size() && line[i] == ',') {
+            ++i;
+            skipBlanks();
+        }
+    }
+    return items;
+}
+
+// The lines of a file by the reading rules: up to a 0x1A, ending at CR LF, CR or LF.
+inline std::vector<Row> referenceLines(std::string_view bytes)
+{
+    const std::string_view text = bytes.substr(0, bytes.find('\x1A'));
+    std::vector<Row> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        lines.push_back(referenceItems(text.substr(at, end - at)));
+        at = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+    }
+    return lines;
+}
 
 // The bytes taken as a sheet instead: a row ends at each CR or LF and a cell at each 0x1A,
 // so a cell holds any other byte. Written as a score file and read back, the sheet gives
@@ -84,6 +153,8 @@ inline std::string scoreFileProblem(std::string_view bytes)
     }
     if (line != lines.size())
         return "the file reads with more lines than it has";
+    if (lines != referenceLines(bytes))
+        return "the file reads otherwise than the reading rules give";
     // A file that is not UTF-8 reaches the reader unchanged; a UTF-8 one converts or is refused.
     try {
         const std::string converted = cp932FileBytes(std::string(bytes));

@@ -10,7 +10,8 @@ cxx="${CXX_FUZZ:-clang++-14}"
 mkdir -p "$out/corpus" "$out/artifacts"
 "$cxx" -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$root/src" -I"$root/fuzz" \
-    "$root/fuzz/score_file_fuzzer.cpp" "$root/src/files/ScoreFile.cpp" "$root/src/sheet/TextTable.cpp" \
+    "$root/fuzz/score_file_fuzzer.cpp" "$root/src/files/ScoreFile.cpp" "$root/src/files/ScoreFileBase.cpp" \
+    "$root/src/files/ScoreFileWide.cpp" "$root/src/sheet/TextTable.cpp" \
     "$root/src/files/TextEncoding.cpp" "$root/src/sheet/Cp932.cpp" "$root/src/sheet/Cp932Table.cpp" \
     "$root/src/sheet/Failure.cpp" \
     -o "$out/score_file_fuzzer"

@@ -10,6 +10,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     poppler-utils libcanberra-dev
     desktop-file-utils appstream dpkg-dev file lintian
+    qemu-user
 )
 if [ -n "${STRIKEPAD_EXTRA_PACKAGES:-}" ]; then
     # shellcheck disable=SC2206

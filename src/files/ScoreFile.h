@@ -22,8 +22,10 @@ std::string formatScoreFile(const TextTable& sheet);
 std::string formatScoreFile(std::span<const Row> rows);
 
 // The items of one line (the line holds no CR or LF). Blanks (0x01-0x20) and commas separate
-// items outside quotes, found character by character; inside quotes the closing quote is
-// found byte by byte. A final comma gives no item after it; a quote left open takes the
+// items outside quotes, found character by character; ASCII blanks between two characters of
+// an unquoted item that are neither blanks nor commas belong to the item (a name with a blank,
+// unquoted as spreadsheets write it), a quote after them included. Inside quotes the closing
+// quote is found byte by byte. A final comma gives no item after it; a quote left open takes the
 // rest of the line.
 Row splitLine(std::string_view line);
 
@@ -43,5 +45,7 @@ std::size_t scoreFileSizeBound(const TextTable& sheet);
 // processor has what it needs (the default), or only the form for any processor. Both give
 // the same bytes and lines; tests compare them.
 void allowWideCode(bool allowed);
+// Whether this processor has every feature the form for newer processors is built for.
+bool processorRunsWideCode();
 
 } // namespace sp::files

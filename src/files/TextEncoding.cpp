@@ -3,9 +3,15 @@
 #include "sheet/Cp932.h"
 #include "sheet/Failure.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <optional>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define STRIKEPAD_SSE2 1
+#endif
 
 namespace sp::files {
 namespace {
@@ -95,22 +101,115 @@ std::size_t firstInvalid(std::string_view text, bool& threeBytes)
     return std::string_view::npos;
 }
 
-[[noreturn]] void refuseUnheld(std::string_view text)
+// What one pass over a text found: the bytes of its conversion written, the first byte that
+// is no UTF-8 (the pass stops there), the first character without a code page 932 form.
+struct Conversion {
+    std::size_t size = 0;
+    std::size_t invalid = std::string_view::npos;
+    std::size_t unheld = std::string_view::npos;
+    bool threeBytes = false;
+};
+
+// Validates text as UTF-8 and converts it to code page 932 into out, which has room for
+// text.size() bytes: no character takes more bytes in code page 932 than in UTF-8, so the
+// conversion never overtakes its input. Runs of ASCII are copied sixteen bytes at a time.
+Conversion convertUtf8(std::string_view text, char* out)
 {
-    // The conversion failed, so some line holds a character without a code page 932 form.
-    for (std::size_t from = 0; from < text.size();) {
-        const std::size_t end = std::min(text.find_first_of("\r\n", from), text.size());
-        const std::string ch = cp932::firstUnmappableInput(text.substr(from, end - from));
-        if (!ch.empty()) {
-            const std::string line = std::to_string(lineOf(text, from));
-            const std::string code = codePointText(codePoint(ch));
-            throw Failure(line + sjis("行目の ") + code + sjis(" はシフトJISにない文字のため読み込めません"),
-                          line + "行目の '" + ch + "' (" + code +
-                              ") はシフトJISにない文字のため読み込めません");
+    const std::uint16_t* const codes = cp932::inputCodeTable();
+    const auto* const s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    Conversion c;
+    std::size_t i = 0;
+    char* o = out;
+    while (i < n) {
+        if (s[i] < 0x80) {
+#ifdef STRIKEPAD_SSE2
+            // A block is stored whole; o + 16 stays within out, as o - out <= i.
+            bool blockEnded = false;
+            while (i + 16 <= n) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+                const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+                if (high != 0) {
+                    const auto k = static_cast<unsigned>(std::countr_zero(high));
+                    i += k;
+                    o += k;
+                    blockEnded = true;
+                    break;
+                }
+                i += 16;
+                o += 16;
+            }
+            if (!blockEnded)
+#endif
+                while (i < n && s[i] < 0x80)
+                    *o++ = static_cast<char>(s[i++]);
+            continue;
         }
-        from = end + 1;
+        const unsigned b0 = s[i];
+        char32_t u = 0;
+        std::size_t length = 0;
+        if (b0 >= 0xE0 && b0 <= 0xEF) {
+            const unsigned low = b0 == 0xE0 ? 0xA0 : 0x80, high = b0 == 0xED ? 0x9F : 0xBF;
+            if (i + 2 < n && s[i + 1] >= low && s[i + 1] <= high && (s[i + 2] & 0xC0) == 0x80) {
+                u = (b0 & 0x0F) << 12 | (s[i + 1] & 0x3Fu) << 6 | (s[i + 2] & 0x3Fu);
+                length = 3;
+                c.threeBytes = true;
+            }
+        } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+            if (i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+                u = (b0 & 0x1F) << 6 | (s[i + 1] & 0x3Fu);
+                length = 2;
+            }
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            length = utf8Length(text, i); // beyond the plane the code page has no character
+            u = 0x10000;
+        }
+        if (length == 0) {
+            c.invalid = i;
+            break;
+        }
+        const std::uint16_t code = u < 0x10000 ? codes[u] : 0;
+        if (code == 0) {
+            if (c.unheld == std::string_view::npos)
+                c.unheld = i;
+        } else if (code < 0x100) {
+            *o++ = static_cast<char>(code);
+        } else {
+            o[0] = static_cast<char>(code >> 8);
+            o[1] = static_cast<char>(code & 0xFF);
+            o += 2;
+        }
+        i += length;
     }
-    throw Failure(sjis("シフトJISにない文字のため読み込めません"));
+    c.size = static_cast<std::size_t>(o - out);
+    return c;
+}
+
+// Converts text into out (its room made ahead, uncleared where the library allows).
+Conversion convertInto(std::string& out, std::string_view text)
+{
+    Conversion c;
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    out.resize_and_overwrite(text.size(), [&](char* p, std::size_t) {
+        c = convertUtf8(text, p);
+        return c.size;
+    });
+#else
+    out.resize(text.size());
+    c = convertUtf8(text, out.data());
+    out.resize(c.size);
+#endif
+    return c;
+}
+
+[[noreturn]] void refuseUnheld(std::string_view text, std::size_t pos)
+{
+    const std::string ch(text.substr(pos, utf8Length(text, pos)));
+    const std::string line = std::to_string(lineOf(text, pos));
+    const std::string code = codePointText(codePoint(ch));
+    throw Failure(line + sjis("行目の ") + code + sjis(" はシフトJISにない文字のため読み込めません"),
+                  line + "行目の '" + ch + "' (" + code + ") はシフトJISにない文字のため読み込めません");
 }
 
 } // namespace
@@ -135,19 +234,25 @@ bool isUtf8File(std::string_view bytes)
 
 std::string cp932FileBytes(std::string bytes)
 {
-    if (!isUtf8File(bytes))
-        return bytes;
+    // One pass validates and converts; a file without the byte order mark that proves no
+    // UTF-8 on the way (or holds no three-byte sequence) is code page 932 and stays as it is.
+    const bool marked = bytes.starts_with(kByteOrderMark);
     std::string_view text = beforeEndOfFile(bytes);
-    if (text.starts_with(kByteOrderMark))
+    if (marked)
         text.remove_prefix(kByteOrderMark.size());
-    bool threeBytes = false;
-    if (const std::size_t bad = firstInvalid(text, threeBytes); bad != std::string_view::npos)
-        throw Failure(std::to_string(lineOf(text, bad)) +
+    std::string converted;
+    const Conversion c = convertInto(converted, text);
+    if (c.invalid != std::string_view::npos) {
+        if (!marked)
+            return bytes;
+        throw Failure(std::to_string(lineOf(text, c.invalid)) +
                       sjis("行目に UTF-8 の文字でないバイトがあるため読み込めません"));
-    std::optional<std::string> converted = cp932::fromUtf8Input(text);
-    if (!converted)
-        refuseUnheld(text);
-    return *std::move(converted);
+    }
+    if (!marked && !c.threeBytes)
+        return bytes;
+    if (c.unheld != std::string_view::npos)
+        refuseUnheld(text, c.unheld);
+    return converted;
 }
 
 } // namespace sp::files

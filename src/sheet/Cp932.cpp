@@ -3,6 +3,7 @@
 #include "sheet/Cp932Table.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -165,6 +166,8 @@ char32_t foldInputChar(char32_t c)
         return 0xFF0D;
     case 0x2016: // DOUBLE VERTICAL LINE
         return 0x2225;
+    case 0x2014: // EM DASH, for 0x815C (U+2015 HORIZONTAL BAR)
+        return 0x2015;
     case 0x00A2: // CENT SIGN
         return 0xFFE0;
     case 0x00A3: // POUND SIGN
@@ -174,6 +177,21 @@ char32_t foldInputChar(char32_t c)
     default:
         return c;
     }
+}
+
+const std::uint16_t* inputCodeTable()
+{
+    static const std::unique_ptr<std::uint16_t[]> table = [] {
+        auto codes = std::make_unique<std::uint16_t[]>(0x10000);
+        for (std::size_t k = 0; k < kFromUnicodeCount; ++k)
+            codes[kFromUnicode[k].unicode] = kFromUnicode[k].bytes;
+        // The look-alikes take the code of the character they fold to, which folds to itself.
+        for (char32_t u = 0x80; u < 0x10000; ++u)
+            if (const char32_t folded = foldInputChar(u); folded != u)
+                codes[u] = folded < 0x10000 ? codes[folded] : 0;
+        return codes;
+    }();
+    return table.get();
 }
 
 std::optional<std::string> fromUtf8(std::string_view utf8)

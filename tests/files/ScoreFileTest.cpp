@@ -1,4 +1,5 @@
 #include "files/ScoreFile.h"
+#include "ScoreFileCheck.h"
 #include "sheet/Cp932.h"
 #include "sheet/NewSheet.h"
 
@@ -89,9 +90,9 @@ TEST(ScoreFileRead, LinesAndItemsOfExamples)
     };
     const Case cases[] = {
         {"quoted items and doubled quotes", "\"a\"\"b,c\",x\r\n", {{"a\"b,c", "x"}}},
-        {"an unquoted blank from another program splits the field",
+        {"an unquoted blank inside a field, as spreadsheets write a name, stays in it",
          sjis("1,山田 太郎,5\r\n"),
-         {{"1", sjis("山田"), sjis("太郎"), "5"}}},
+         {{"1", sjis("山田 太郎"), "5"}}},
         {"blanks next to commas belong to the separator", "  a , b ,c  \r\n", {{"a", "b", "c"}}},
         {"two commas give an empty item, a final comma none", "a,,b,\r\n", {{"a", "", "b"}}},
         {"empty handicap and scores: the empty cells read back empty, the last as a missing item",
@@ -131,6 +132,49 @@ TEST(ScoreFileRead, LinesAndItemsOfExamples)
         EXPECT_EQ(parseScoreFile(c.bytes).rowsCopy(), c.lines) << c.what;
 }
 
+TEST(ScoreFileRead, AsciiBlanksInsideUnquotedItems)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<Row> lines;
+    };
+    const Case cases[] = {
+        {"a name from a spreadsheet keeps the handicap and scores in their columns",
+         sjis("3,北町クラブ,山田 太郎,10,180,200\r\n"),
+         {{"3", sjis("北町クラブ"), sjis("山田 太郎"), "10", "180", "200"}}},
+        {"several blanks and several words", "a  b c,d\r\n", {{"a  b c", "d"}}},
+        {"blanks next to a comma and at the line's ends give no item",
+         "  a b  ,  c d  \r\n",
+         {{"a b", "c d"}}},
+        {"blanks before a comma that ends the line", "a b ,\r\n", {{"a b"}}},
+        {"an empty item before and after", ", a b ,\r\n", {{"", "a b"}}},
+        {"a tab keeps separating, beside blanks too",
+         "a\tb,c \td,e\t f\r\n",
+         {{"a", "b", "c", "d", "e", "f"}}},
+        {"another control byte keeps separating",
+         "a\x1b"
+         "b\r\n",
+         {{"a", "b"}}},
+        {"after a quoted item a blank still starts a new one", "\"a b\" c\r\n", {{"a b", "c"}}},
+        {"a quote after inner blanks is a byte of the item", "a \"b\",c\r\n", {{"a \"b\"", "c"}}},
+        {"a double-byte character after the blank", sjis("ab 山,x\r\n"), {{sjis("ab 山"), "x"}}},
+        {"a lead byte before the blank takes it", "\x81 b c\r\n", {{"\x81 b c"}}},
+        {"a blank before the line end of an LF file", "a b \nc d\n", {{"a b"}, {"c d"}}},
+        {"a blank before 0x1A, which ends the file",
+         "a b \x1A"
+         "c",
+         {{"a b"}}},
+        {"a line of blanks gives no item", "   \r\n", {{}}},
+    };
+    for (const Case& c : cases) {
+        inBothForms([&] { EXPECT_EQ(parseScoreFile(c.bytes).rowsCopy(), c.lines) << c.what; });
+        // The line alone reads the same.
+        const std::string line = c.bytes.substr(0, c.bytes.find_first_of("\r\n\x1A"));
+        EXPECT_EQ(splitLine(line), c.lines.empty() ? Row{} : c.lines[0]) << c.what;
+    }
+}
+
 TEST(ScoreFileRead, LongItemsAndLeadBytesAtEveryPlace)
 {
     // Items longer than the reader takes at once, and a lead byte value just before a stop
@@ -151,6 +195,8 @@ TEST(ScoreFileRead, LongItemsAndLeadBytesAtEveryPlace)
             {head + "," + a20 + "," + a20 + "\r\n", {{head, a20, a20}}},
             {"\"" + head + a20 + "\"\"q\",w\r\n", {{head + a20 + "\"q", "w"}}},
             {"\"" + head + a20 + "\r\nv", {{head + a20}, {"v"}}},
+            {"1," + head + " " + a20 + ",2\r\n", {{"1", head.empty() ? a20 : head + " " + a20, "2"}}},
+            {head + "\x81 " + a20 + " ,z\r\n", {{head + "\x81 " + a20, "z"}}},
         };
         for (const Case& c : cases)
             EXPECT_EQ(parseScoreFile(c.bytes).rowsCopy(), c.lines) << n << ": " << c.bytes;
@@ -274,7 +320,9 @@ TEST(ScoreFileRead, FileLinesAreTheItemsOfEachLine)
             "\xA0", "\x80", "\xFD", "\r", "\n", "\r\n", "\x1A", "\x81,", "\x81 ", "\x81\r", sjis("山田"),
             sjis("ｶﾅ"), std::string(1, '\0'),
             // Quoted items as a spreadsheet writes them, and quotes where they open nothing.
-            "\"a b\",", ",\"\x81\",", "\"x,y\"\r\n", " \"\xE0\"", "\"q\"\"\",", "a\"b\",", "\x82\"c\","};
+            "\"a b\",", ",\"\x81\",", "\"x,y\"\r\n", " \"\xE0\"", "\"q\"\"\",", "a\"b\",", "\x82\"c\",",
+            // Names with blanks as spreadsheets write them, unquoted.
+            "a b", sjis("山田 太郎"), "x  y,", " z ", "\x81 a"};
         // Mostly plain bytes, so that many lines are read whole; quotes and 0x1A now and then.
         std::mt19937 rng(160064);
         for (int round = 0; round < 3000; ++round) {
@@ -294,7 +342,31 @@ TEST(ScoreFileRead, FileLinesAreTheItemsOfEachLine)
                 at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
             }
             ASSERT_EQ(parseScoreFile(bytes).rowsCopy(), expected) << "round " << round << ": " << bytes;
+            ASSERT_EQ(check::referenceLines(bytes), expected) << "round " << round << ": " << bytes;
         }
+    });
+}
+
+// A roster as a spreadsheet saves it: names with ASCII blanks unquoted, long enough that the
+// reader takes most lines whole.
+TEST(ScoreFileRead, SpreadsheetRosterWithUnquotedNamesKeepsItsColumns)
+{
+    inBothForms([&] {
+        const std::string names[] = {sjis("山田 太郎"), "Anna  Lee", sjis("佐藤 花子 "), sjis("ｽｽﾞｷ ｲﾁﾛｳ"),
+                                     "O'Neil Jr"};
+        std::string bytes = sjis("ﾚｰﾝ#,所属,氏名,ﾊﾝﾃﾞｨ,1G,2G,3G\n");
+        std::vector<Row> expected = {
+            {sjis("ﾚｰﾝ#"), sjis("所属"), sjis("氏名"), sjis("ﾊﾝﾃﾞｨ"), "1G", "2G", "3G"}};
+        for (int i = 0; i < 3000; ++i) {
+            const std::string& name = names[i % std::size(names)];
+            const std::string club = i % 3 == 0 ? sjis("北町 クラブ") : sjis("ピンズ");
+            bytes += std::to_string(i % 40) + "," + club + "," + name + "," + std::to_string(i % 7) +
+                     ",180,20" + std::to_string(i % 10) + ",199" + (i % 2 ? "\r\n" : "\n");
+            const std::string trimmed = name.back() == ' ' ? name.substr(0, name.size() - 1) : name;
+            expected.push_back({std::to_string(i % 40), club, trimmed, std::to_string(i % 7), "180",
+                                "20" + std::to_string(i % 10), "199"});
+        }
+        ASSERT_EQ(parseScoreFile(bytes).rowsCopy(), expected);
     });
 }
 

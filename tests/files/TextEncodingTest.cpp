@@ -1,8 +1,11 @@
 #include "files/TextEncoding.h"
+#include "PlainUtf8Conversion.h"
 #include "sheet/Cp932.h"
 #include "sheet/Failure.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace sp;
 using namespace sp::files;
@@ -66,7 +69,7 @@ TEST(TextEncoding, Utf8FilesBecomeCodePage932)
          sjis("ﾚｰﾝ#,\" 所　属 \",\" 　氏　名　\"\n1,北町クラブ,\"佐藤 花子\"\r\n")},
         {"the byte order mark is dropped", kBom + "a,表\r\n", sjis("a,表\r\n")},
         {"the byte order mark before ASCII only", kBom + "a\r\nb", "a\r\nb"},
-        {"look-alikes of other systems become the code page's own", "〜−‖¢£¬,表", sjis("～－∥￠￡￢,表")},
+        {"look-alikes of other systems become the code page's own", "〜−‖¢£¬—,表", sjis("～－∥￠￡￢―,表")},
         {"vendor characters of the code page", "髙,①,㈱", sjis("髙,①,㈱")},
         {"a 0x1A ends the file", "表\r\n\x1A\xFF", sjis("表\r\n")},
     };
@@ -110,4 +113,126 @@ TEST(TextEncoding, RefusalNamesTheCharacterAndItsLine)
             EXPECT_EQ(failure.shownUtf8(), c.shown) << c.what;
         }
     }
+}
+
+namespace {
+
+// What a conversion gives: its bytes, or its refusal's message and the text shown.
+template <class Convert> std::string outcome(Convert convert, const std::string& bytes)
+{
+    try {
+        return "bytes " + convert(bytes);
+    } catch (const Failure& failure) {
+        return "refused " + failure.message() + " | " + failure.shownUtf8();
+    }
+}
+
+std::string utf8Of(char32_t u)
+{
+    std::string s;
+    if (u < 0x800) {
+        s += static_cast<char>(0xC0 | (u >> 6));
+    } else if (u < 0x10000) {
+        s += static_cast<char>(0xE0 | (u >> 12));
+        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (u >> 18));
+        s += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    }
+    return s + static_cast<char>(0x80 | (u & 0x3F));
+}
+
+} // namespace
+
+// The one-pass converter gives the bytes and messages of the plain one (validate twice, then
+// search the table character by character) for valid and invalid UTF-8 and code page 932.
+TEST(TextEncoding, ConvertsAsThePlainConversionOnRandomFiles)
+{
+    const std::string pieces[] = {
+        "a",
+        "12,",
+        ",",
+        "\r\n",
+        "\n",
+        "\r",
+        "\"a b\"",
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789",
+        "表",
+        "山田　太郎",
+        "ｶﾅ",
+        "〜",
+        "—",
+        "¢",
+        "±",
+        "\uE000",
+        "①",
+        "髙", // held or folded
+        "é",
+        "€",
+        "한",
+        "\uFFFD",
+        "😀",
+        "\u00A0", // no code page 932 form
+        kBom,
+        "\x1A", // rare
+        "\x80",
+        "\xC0\xAF",
+        "\xE0\x80\xAF",
+        "\xED\xA0\x80",
+        "\xF4\x90\x80\x80",
+        "\xF8",
+        "\xFF",
+        "\xE8\xA1",
+        "\xC3",
+        "\xF0\x9F\x98",
+        "\x82\xA0",
+        "\x81\x40\x81", // no UTF-8
+    };
+    constexpr std::size_t kFirstRare = 24, kFirstInvalid = 26;
+    std::mt19937 rng(240001);
+    for (int round = 0; round < 20000; ++round) {
+        // Most files valid throughout; some with a mark first, some with one bad byte or more.
+        const bool invalidAllowed = rng() % 4 == 0;
+        std::string bytes = rng() % 5 == 0 ? kBom : "";
+        for (unsigned n = rng() % 60; n > 0; --n) {
+            std::size_t k = rng() % std::size(pieces);
+            if ((k >= kFirstInvalid && !invalidAllowed) ||
+                (k >= kFirstRare && k < kFirstInvalid && rng() % 8 != 0))
+                k = rng() % kFirstRare;
+            if (k >= kFirstInvalid && rng() % 3 != 0)
+                k = rng() % kFirstRare;
+            bytes += pieces[k];
+        }
+        ASSERT_EQ(outcome(cp932FileBytes, bytes), outcome(plain::cp932FileBytes, bytes))
+            << "round " << round << ": " << bytes;
+    }
+}
+
+TEST(TextEncoding, ConvertsEveryCharacterAsThePlainConversion)
+{
+    // Every character the code page holds in one file, between runs of ASCII of every length
+    // the block copy meets; each one it does not hold (a sample beyond the Latin-1 range)
+    // refused alone, where the message names it.
+    std::string held = "表";
+    std::size_t run = 0;
+    int unheld = 0;
+    for (char32_t u = 0x80; u <= 0x10FFFF; u += u < 0x10000 ? 1 : 0x3F1) {
+        if (u >= 0xD800 && u <= 0xDFFF)
+            continue;
+        const std::string ch = utf8Of(u);
+        if (cp932::firstUnmappableInput(ch).empty()) {
+            held += ch + std::string(run, 'a') + (u % 7 == 0 ? "\n" : "");
+            run = (run + 1) % 34;
+            continue;
+        }
+        if (u >= 0x100 && ++unheld % 11 != 0)
+            continue;
+        const std::string bytes = "表,0123456789abcdefghij" + ch + ",x\r\n";
+        ASSERT_EQ(outcome(cp932FileBytes, bytes), outcome(plain::cp932FileBytes, bytes))
+            << std::hex << static_cast<unsigned>(u);
+    }
+    const std::string converted = outcome(cp932FileBytes, held);
+    ASSERT_EQ(converted.substr(0, 6), "bytes ");
+    EXPECT_EQ(converted, outcome(plain::cp932FileBytes, held));
 }

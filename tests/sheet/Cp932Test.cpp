@@ -49,6 +49,7 @@ TEST(Cp932, InputLookAlikesFoldToTheCodePageCharacters)
         {0x301C, "\u301C", 0xFF5E, "\uFF5E", "\x81\x60"}, // wave dash
         {0x2212, "\u2212", 0xFF0D, "\uFF0D", "\x81\x7C"}, // minus sign
         {0x2016, "\u2016", 0x2225, "\u2225", "\x81\x61"}, // double vertical line
+        {0x2014, "\u2014", 0x2015, "\u2015", "\x81\x5C"}, // em dash for the horizontal bar
         {0x00A2, "\u00A2", 0xFFE0, "\uFFE0", "\x81\x91"}, // cent sign
         {0x00A3, "\u00A3", 0xFFE1, "\uFFE1", "\x81\x92"}, // pound sign
         {0x00AC, "\u00AC", 0xFFE2, "\uFFE2", "\x81\xCA"}, // not sign
@@ -79,7 +80,7 @@ TEST(Cp932, InputFoldingRefusesEverythingElseUnmappable)
         {"\u301C\uD55C", "\uD55C"},                                // folded, then a Hangul syllable
         {"x\u00A5", "\u00A5"},                                     // yen sign: no best fit to 0x5C
         {"\u00A6", "\u00A6"},                                      // broken bar
-        {"\u2014", "\u2014"},                                      // em dash
+        {"\u2013", "\u2013"},                                      // en dash
         {"\u00DF\u00A2", "\u00DF"},                                // the first refused one is named
         {"a\U0001F600", "\U0001F600"}, {"\uFF5E\uFF0D\u2225", ""}, // the code page's own characters stay
         {"\u00A7\u00B1", ""},                                      // held Latin-1 signs are not folded
@@ -139,6 +140,7 @@ TEST(Cp932, EditKeepsTheBytesOfTheUntouchedCharacters)
         {"whole text replaced", "\xFA\x58", "Ⅰ", "\x87\x54"},
         {"all deleted", "\xFA\x4A\xFA\x4A", "", ""},
         {"typed look-alike folded", "\xFA\x5B", "∵\u301C", "\xFA\x5B\x81\x60"},
+        {"typed em dash folded to the horizontal bar", "a", "a\u2014", "a\x81\x5C"},
         {"undecodable kept", "q\x85\x40r", "q\uFFFD@rs", "q\x85\x40rs"},
         {"undecodable kept, edit before", "q\x81\x20x", "zq\uFFFD x", "zq\x81\x20x"},
         {"undecodable deleted", "x\x81\x20y", "x y", "x y"},
