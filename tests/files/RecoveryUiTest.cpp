@@ -61,24 +61,23 @@ class RecoveryUiTest : public QObject {
         m_runs.reset();
     }
 
-    void copyFollowsOnceChangesSettle()
+    // A copy follows the delay after the first change it holds, not sooner.
+    void copyFollowsTheFirstChangeAfterTheDelay()
     {
         MainWindowFixture& f = *fx;
         QVERIFY(f.newSheet(2));
+        QElapsedTimer sinceFirstChange;
+        sinceFirstChange.start();
         f.enterCell(3, 1, QStringLiteral("12"));
         f.enterCell(4, 1, QStringLiteral("180"));
-        QElapsedTimer sinceLastChange;
-        sinceLastChange.start();
-        QTest::qWait(RecoveryKeeper::kSettleMs / 2);
+        QTest::qWait(RecoveryKeeper::kCopyDelayMs / 2);
         QVERIFY(copiesIn(folder()).isEmpty());
         QVERIFY(waitForCopy(f));
-        QVERIFY(sinceLastChange.elapsed() >= RecoveryKeeper::kSettleMs);
+        QVERIFY(sinceFirstChange.elapsed() >= RecoveryKeeper::kCopyDelayMs);
         QCOMPARE(keeper().writeCount(), 1);
         QCOMPARE(copiesIn(folder()), QStringList{QFileInfo(keeper().copyPath()).fileName()});
 
-        QFile file(keeper().copyPath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const auto copy = recovery::decodeCopy(file.readAll().toStdString());
+        const auto copy = readCopy(keeper().copyPath());
         QVERIFY(copy.has_value());
         QVERIFY(copy->rows == f.state().sheet.rowsCopy());
         QCOMPARE(copy->record.gameCount, 2);
@@ -90,20 +89,50 @@ class RecoveryUiTest : public QObject {
         QVERIFY(f.modals().unexpected().isEmpty());
     }
 
-    // Typing that never pauses long enough to settle still gets its copy at the longest delay.
-    void continuousTypingIsCopiedAtTheLongest()
+    // Typing that never pauses: every copy holds all but about the last delay's keys, so an
+    // end at any moment loses no more.
+    void continuousTypingIsCopiedEveryDelay()
     {
         MainWindowFixture& f = *fx;
         QVERIFY(f.newSheet(2));
-        keeper().setDelays(500, 1000);
         f.state().sheet.setCurrent(2, 1);
+        constexpr qint64 kSlackMs = 1000; // event loop and writing on a busy machine
         QElapsedTimer typing;
+        std::vector<qint64> keyTimes;
+        QStringList failures;
+        std::vector<qint64> copyTimes;
+        connect(&keeper(), &RecoveryKeeper::copyWritten, this, [&] {
+            const qint64 now = typing.elapsed();
+            copyTimes.push_back(now);
+            const auto copy = readCopy(keeper().copyPath());
+            const std::size_t held = copy ? copy->rows[1][2].size() : 0;
+            const auto typedBefore =
+                static_cast<std::size_t>(std::count_if(keyTimes.begin(), keyTimes.end(), [&](qint64 t) {
+                    return t < now - RecoveryKeeper::kCopyDelayMs - kSlackMs;
+                }));
+            if (held < typedBefore)
+                failures << QStringLiteral("copy at %1 ms holds %2 of the %3 keys typed before %4 ms")
+                                .arg(now)
+                                .arg(held)
+                                .arg(typedBefore)
+                                .arg(now - RecoveryKeeper::kCopyDelayMs - kSlackMs);
+        });
         typing.start();
-        while (typing.elapsed() < 3500) {
+        while (typing.elapsed() < 3 * RecoveryKeeper::kCopyDelayMs + 500) {
+            keyTimes.push_back(typing.elapsed());
             f.typeText(QStringLiteral("a"));
-            QTest::qWait(50);
+            QTest::qWait(100);
         }
-        QVERIFY2(keeper().writeCount() >= 2, qPrintable(QString::number(keeper().writeCount())));
+        const qint64 end = typing.elapsed();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+        QVERIFY2(copyTimes.size() >= 2, qPrintable(QString::number(copyTimes.size())));
+        QVERIFY(copyTimes.front() <= RecoveryKeeper::kCopyDelayMs + kSlackMs);
+        copyTimes.push_back(end);
+        for (std::size_t i = 1; i < copyTimes.size(); ++i)
+            QVERIFY2(
+                copyTimes[i] - copyTimes[i - 1] <= RecoveryKeeper::kCopyDelayMs + kSlackMs,
+                qPrintable(
+                    QStringLiteral("%1 ms to %2 ms without a copy").arg(copyTimes[i - 1]).arg(copyTimes[i])));
     }
 
     void copyGoesAtTheRemovalMoments_data()
@@ -173,8 +202,8 @@ class RecoveryUiTest : public QObject {
             fx->modals().answerNextModal(u8q("いいえ(&N)"));
             finishStartUp(fx->main(), QString());
             QVERIFY(fx->modals().allAnswered());
-            QCOMPARE(fx->modals().texts(),
-                     QStringList{u8q("前回、保存されずに終了した成績データがあります。復元しますか？")});
+            QCOMPARE(fx->modals().texts().size(), 1);
+            QVERIFY(fx->modals().texts().constFirst().startsWith(offerQuestion()));
         }
         QVERIFY(copiesIn(folder()).isEmpty());
     }
@@ -207,11 +236,16 @@ class RecoveryUiTest : public QObject {
         startProgram();
         MainWindowFixture& f = *fx;
         f.modals().answerNextModal(yes ? u8q("はい(&Y)") : u8q("いいえ(&N)"));
+        if (yes)
+            f.modals().answerNextModal(QStringLiteral("OK"));
         finishStartUp(f.main(), named);
         QVERIFY(f.modals().allAnswered());
-        QCOMPARE(f.modals().seen().size(), std::size_t(1));
+        QCOMPARE(f.modals().seen().size(), std::size_t(yes ? 2 : 1));
         QCOMPARE(f.modals().seen().front().title, u8q("確認"));
         if (yes) {
+            // The file named is not read, and the operator is told so.
+            QCOMPARE(f.modals().seen()[1].title, u8q("情報"));
+            QCOMPARE(f.modals().seen()[1].text, notReadFor(named));
             QCOMPARE(sheetDump(f.main()), lost);
             QCOMPARE(f.main().windowTitle(), u8q(" ストライクパッド - noname"));
             QCOMPARE(f.main().statusText(), u8q("競技者数： 1人"));
