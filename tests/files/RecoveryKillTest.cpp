@@ -95,6 +95,7 @@ class RecoveryKillTest : public QObject {
         QFETCH(QString, script);
         QFETCH(bool, yes);
         QFETCH(QString, caption);
+        const qint64 started = QDateTime::currentSecsSinceEpoch();
         QVERIFY(startChild(script, QStringLiteral("stay")));
         killChild();
         QCOMPARE(m_child->exitStatus(), QProcess::CrashExit);
@@ -104,6 +105,8 @@ class RecoveryKillTest : public QObject {
 
         const auto left = readCopy(folder() + QLatin1Char('/') + copiesIn(folder()).constFirst());
         QVERIFY(left.has_value());
+        // The time named is when the copy was taken.
+        QVERIFY(left->record.time >= started && left->record.time <= QDateTime::currentSecsSinceEpoch());
         const QString sessionFile =
             script == QLatin1String("read") ? storeFile(QStringLiteral("taikai.csv")) : QString();
 

@@ -271,6 +271,62 @@ class RecoveryUiTest : public QObject {
         QVERIFY(fx->modals().seen().empty());
     }
 
+    // Closing the offer (close box, Esc) answers nothing: the copy stays for the next start,
+    // and the program goes on as without it, with an empty sheet or the file named.
+    void closedOfferKeepsTheCopy_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("close box") << false << false;
+        QTest::newRow("Esc") << true << false;
+        QTest::newRow("close box, file named") << false << true;
+        QTest::newRow("Esc, file named") << true << true;
+    }
+
+    void closedOfferKeepsTheCopy()
+    {
+        QFETCH(bool, escape);
+        QFETCH(bool, named);
+        QVERIFY(modifiedSheetWithCopy());
+        const QString lost = sheetDump(fx->main());
+        endProgram();
+        const QStringList copies = copiesIn(folder());
+        QCOMPARE(copies.size(), 1);
+        const QString file = storeFile(QStringLiteral("named.csv"));
+        QVERIFY(writeFile(file, sjisBytes("ﾚｰﾝ#,所属,氏名,ﾊﾝﾃﾞｨ,1G,2G\r\n9,,,,,\r\n")));
+
+        startProgram();
+        MainWindowFixture& f = *fx;
+        if (escape)
+            f.modals().answerNextModalWith([](QWidget* box) {
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+            });
+        else
+            f.modals().closeNextModal();
+        finishStartUp(f.main(), named ? file : QString());
+        QVERIFY(f.modals().allAnswered());
+        QCOMPARE(f.modals().seen().size(), std::size_t(1));
+        QCOMPARE(f.modals().seen().front().title, u8q("確認"));
+        QCOMPARE(copiesIn(folder()), copies);
+        if (named) {
+            QCOMPARE(f.main().windowTitle(), u8q(" ストライクパッド - named.csv"));
+            QCOMPARE(f.cell(0, 1), QStringLiteral("9"));
+            QVERIFY(!f.state().Modified);
+        } else {
+            QCOMPARE(f.state().GameCount, 0);
+        }
+        QCOMPARE(copiesIn(folder()), copies);
+
+        // Offered again at the next start.
+        endProgram();
+        startProgram();
+        fx->modals().answerNextModal(u8q("はい(&Y)"));
+        finishStartUp(fx->main(), QString());
+        QVERIFY(fx->modals().allAnswered());
+        QCOMPARE(sheetDump(fx->main()), lost);
+        QVERIFY(fx->triggerAction(QStringLiteral("mnuEnd"), QStringLiteral("OK")));
+    }
+
     // Copies left by two programs: the newer, damaged, is set aside; the older is offered.
     void damagedCopyDoesNotHideAGoodOne()
     {
