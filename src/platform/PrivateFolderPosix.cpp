@@ -84,7 +84,7 @@ PrivateFolder PrivateFolder::open(const std::string& path)
     if (fd < 0) {
         int err = errno;
         const Problem problem = classify(path, err);
-        return {path, problem, err};
+        return {path, problem, problem == Problem::Unavailable ? err : 0};
     }
     PrivateFolder folder(path, Problem::None, 0);
     folder.m_handle = fd;
