@@ -19,9 +19,9 @@ namespace {
 
 // A message box that the close box and Esc close without a button, when it may be left
 // unanswered; otherwise as Qt's.
-class MessageBox final : public QMessageBox {
+class Box final : public QMessageBox {
   public:
-    MessageBox(QWidget* parent, bool closable) : QMessageBox(parent), m_closable(closable) {}
+    Box(QWidget* parent, bool closable) : QMessageBox(parent), m_closable(closable) {}
 
   protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -48,7 +48,7 @@ class MessageBox final : public QMessageBox {
 
 Answer message(QWidget* parent, Kind kind, const QString& text, Buttons buttons)
 {
-    MessageBox box(parent, buttons == Buttons::YesNoOrClose);
+    Box box(parent, buttons == Buttons::YesNoOrClose);
     box.setObjectName(QStringLiteral("MessageBox"));
     switch (kind) {
     case Kind::Warning:

@@ -223,8 +223,23 @@ class RecoveryFolderUiTest : public QObject {
         finishStartUp(fx->main(), QString());
         QVERIFY(fx->modals().seen().empty());
         QCOMPARE(fx->state().GameCount, 0);
-        endProgram();
+        // A sheet of this program: the operator is told; once the folder is the operator's
+        // own, its lock is taken and its copy written there.
+        keeper().setDelays(50, 200);
+        QVERIFY(fx->newSheet(2));
+        fx->modals().clear();
+        fx->modals().answerNextModal(QStringLiteral("OK"));
+        fx->enterCell(0, 1, QStringLiteral("5"));
+        QVERIFY(fx->modals().allAnswered(10000));
+        QCOMPARE(fx->modals().texts(), QStringList{warningFor(reasonFor(how))});
         QVERIFY(mend(how));
+        QVERIFY(waitForCopy(*fx));
+        const std::string id =
+            *recovery::idOfCopyFile(QFileInfo(keeper().copyPath()).fileName().toStdString());
+        QVERIFY(
+            QFile::exists(folder() + QLatin1Char('/') + QString::fromStdString(recovery::lockFileName(id))));
+        QVERIFY(fx->triggerAction(QStringLiteral("mnuEnd"), QStringLiteral("OK")));
+        endProgram();
         QCOMPARE(copiesIn(folder()), copies);
 
         // In the operator's own folder it is offered.
