@@ -84,6 +84,8 @@ class RecoveryKeeper final : public QObject {
     QString copyPath() const;
     // No change waits for a copy, and a modified sheet has one on disk.
     bool isUpToDate() const;
+    // The cells are being formatted into a copy, between events.
+    bool isTakingCopy() const { return m_copying; }
     int writeCount() const { return m_writeCount; }
     // The longest single step the user interface thread spent on copies.
     std::chrono::microseconds longestStep() const { return m_longestStep; }

@@ -135,6 +135,34 @@ class RecoveryUiTest : public QObject {
                     QStringLiteral("%1 ms to %2 ms without a copy").arg(copyTimes[i - 1]).arg(copyTimes[i])));
     }
 
+    // A sheet is copied a slice of rows at a time between events: a cell changed meanwhile in
+    // a row not copied yet is in that copy, one in a row copied already is in the next.
+    void changesWhileACopyIsTakenAreKept()
+    {
+        MainWindowFixture& f = *fx;
+        QVERIFY(f.newSheet(6));
+        constexpr int kRows = 150001; // several slices even on a fast machine
+        TextTable& t = f.state().sheet;
+        t.beginReset();
+        t.setSize(10, kRows);
+        for (int r = 1; r < kRows; ++r)
+            t.setRow(r, {std::to_string(r % 40), "club", "name " + std::to_string(r), "0", "150", "160",
+                         "170", "180", "190", "200"});
+        t.endReset();
+        keeper().setDelays(0, 200);
+        f.enterCell(0, 1, QStringLiteral("7"));
+        QVERIFY(QTest::qWaitFor([&] { return keeper().isTakingCopy(); }, 5000));
+        f.setCell(0, 1, QStringLiteral("8"));
+        f.setCell(0, kRows - 1, QStringLiteral("9"));
+        QVERIFY(waitForCopy(f, 30000));
+        const auto copy = readCopy(keeper().copyPath());
+        QVERIFY(copy.has_value());
+        QCOMPARE(copy->rows[1][0], std::string("8"));
+        QCOMPARE(copy->rows[kRows - 1][0], std::string("9"));
+        for (const int r : {0, 2, kRows / 2, kRows - 2})
+            QVERIFY(copy->rows[static_cast<std::size_t>(r)] == t.rowCopy(r));
+    }
+
     void copyGoesAtTheRemovalMoments_data()
     {
         QTest::addColumn<QString>("command");
