@@ -109,10 +109,12 @@ void BM_DecodeCopy(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeCopy)->Unit(benchmark::kMillisecond);
 
-// Typing into the real main window, a key every 40 ms, while the copies are written (a copy
-// at least every second here, so that the run sees many). The longest single turn of the
-// event loop is the longest pause the operator could feel; the keeper's own longest step is
-// its share of it. range(0) 0 runs the same typing with copies held off, for comparison.
+// Typing into the real main window, a key every 40 ms, while the copies are written at the
+// program's own pace (one at most RecoveryKeeper::kCopyDelayMs after a change). The longest
+// single turn of the event loop is the longest pause the operator could feel; the keeper's
+// own longest step is its share of it; the longest time without a new copy while typing goes
+// on is what an end at the worst moment would lose. range(0) 0 runs the same typing with
+// copies held off, for comparison.
 void BM_TypingWhileCopying(benchmark::State& state)
 {
     const bool copying = state.range(0) != 0;
@@ -132,13 +134,25 @@ void BM_TypingWhileCopying(benchmark::State& state)
     f.main().updateCompetitorCount();
     f.main().resize(900, 600);
     files::RecoveryKeeper& keeper = f.main().recovery();
-    keeper.setDelays(copying ? 300 : 1000000, copying ? 1000 : 1000000);
+    if (!copying)
+        keeper.setDelays(100000000, 100000000);
     QApplication::processEvents();
+    QElapsedTimer run;
+    int copiesWhileTyping = 0;
+    qint64 lastCopyMs = 0;
+    qint64 longestWithoutCopyMs = 0;
+    bool typing = true;
+    QObject::connect(&keeper, &files::RecoveryKeeper::copyWritten, [&] {
+        if (!typing)
+            return;
+        ++copiesWhileTyping;
+        longestWithoutCopyMs = std::max(longestWithoutCopyMs, run.elapsed() - lastCopyMs);
+        lastCopyMs = run.elapsed();
+    });
 
     qint64 longestTurnUs = 0;
     int turnsOver16ms = 0;
     for (auto _ : state) {
-        QElapsedTimer run;
         run.start();
         int key = 0;
         QElapsedTimer sinceKey;
@@ -163,9 +177,13 @@ void BM_TypingWhileCopying(benchmark::State& state)
             turnsOver16ms += us > 16000 ? 1 : 0;
             QTest::qSleep(1);
         }
+        typing = false;
+        longestWithoutCopyMs = std::max(longestWithoutCopyMs, run.elapsed() - lastCopyMs);
     }
     (void)QTest::qWaitFor([&] { return keeper.isUpToDate(); }, 10000);
     state.counters["copies"] = keeper.writeCount();
+    state.counters["copies_while_typing"] = copiesWhileTyping;
+    state.counters["longest_without_copy_ms"] = static_cast<double>(longestWithoutCopyMs);
     state.counters["longest_turn_ms"] = static_cast<double>(longestTurnUs) / 1000.0;
     state.counters["turns_over_16ms"] = turnsOver16ms;
     state.counters["longest_keeper_step_ms"] = static_cast<double>(keeper.longestStep().count()) / 1000.0;

@@ -108,11 +108,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     // Every change of the cells, also one that does not mark the sheet modified (a row
     // dragged), reaches the recovery copy through the model.
     m_recovery = std::make_unique<files::RecoveryKeeper>(m_state);
-    TextTableModel* model = &StringGrid1->tableModel();
-    files::RecoveryKeeper* keeper = m_recovery.get();
-    connect(model, &QAbstractItemModel::dataChanged, keeper, &files::RecoveryKeeper::tableChanged);
-    connect(model, &QAbstractItemModel::headerDataChanged, keeper, &files::RecoveryKeeper::tableChanged);
-    connect(model, &QAbstractItemModel::modelReset, keeper, &files::RecoveryKeeper::tableChanged);
+    m_recovery->follow(StringGrid1->tableModel());
+    m_recovery->setWindow(this);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

@@ -11,6 +11,8 @@
 #include "platform/Translations.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 namespace sp {
 
@@ -33,8 +35,16 @@ void finishStartUp(TfrmMain& main, const QString& file)
 {
     const bool restored = main.recovery().offerLeftCopies(
         &main, [&main](recovery::RecoveredSheet copy) { main.restoreRecoveredSheet(std::move(copy)); });
-    if (!restored && !file.isEmpty())
+    if (file.isEmpty())
+        return;
+    if (!restored) {
         main.runCommand([&] { files::readFileNamed(main, file); });
+        return;
+    }
+    dialogs::message(&main, dialogs::Kind::Information,
+                     u8q("前回の成績データを復元したため、ファイル「%1」は読み込みませんでした。")
+                         .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())),
+                     dialogs::Buttons::Ok);
 }
 
 } // namespace sp

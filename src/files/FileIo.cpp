@@ -1,12 +1,12 @@
 #include "files/FileIo.h"
 
+#include "files/PosixIo.h"
 #include "sheet/Cp932.h"
 #include "sheet/Failure.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,30 +14,8 @@ namespace sp::files {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Closes a descriptor on every path out of a function.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int get() const { return m_fd; }
-    // Closes now; the error number of a failed close, or 0.
-    int close()
-    {
-        const int rc = ::close(m_fd);
-        m_fd = -1;
-        return rc == 0 ? 0 : errno;
-    }
-
-  private:
-    int m_fd;
-};
+using posix::Descriptor;
+using posix::writeAll;
 
 // A missing file in a folder that does not exist is a wrong path rather than a missing file.
 int refineNotFound(const std::string& path)
@@ -47,22 +25,6 @@ int refineNotFound(const std::string& path)
     if (!parent.empty() && !fs::is_directory(parent, ec))
         return ENOTDIR;
     return ENOENT;
-}
-
-// Writes all of bytes; the error number of the failure, or 0.
-int writeAll(int fd, std::string_view bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
 }
 
 // Writes the file anew where it is: truncated, written and, for a regular file, synced.
@@ -77,23 +39,6 @@ void writeInPlace(const std::string& path, std::string_view bytes, bool sync)
         throwIoError(errno);
     if (const int err = fd.close())
         throwIoError(err);
-}
-
-// The temporary file beside target: created new, never an existing one.
-int createTemporary(const fs::path& target, std::string& tempPath)
-{
-    std::random_device seed;
-    std::mt19937 rng(seed());
-    const std::string base = target.filename().string().substr(0, 100);
-    const fs::path folder = target.parent_path();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = "." + base + "." + std::to_string(rng() % 1000000000u) + ".tmp";
-        tempPath = (folder / name).string();
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
 }
 
 } // namespace
@@ -130,6 +75,26 @@ void throwIoError(int err)
     throw Failure(ioErrorMessage(err));
 }
 
+std::string temporaryFileName(std::string_view name, unsigned n)
+{
+    return "." + std::string(name.substr(0, kTemporaryBase)) + "." + std::to_string(n) + ".tmp";
+}
+
+std::optional<std::string> nameOfTemporary(std::string_view fileName)
+{
+    constexpr std::string_view suffix = ".tmp";
+    if (!fileName.starts_with('.') || !fileName.ends_with(suffix))
+        return std::nullopt;
+    std::string_view rest = fileName.substr(1, fileName.size() - 1 - suffix.size());
+    const std::size_t dot = rest.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size())
+        return std::nullopt;
+    for (const char c : rest.substr(dot + 1))
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    return std::string(rest.substr(0, dot));
+}
+
 std::string readFileBytes(const std::string& path)
 {
     // Opened without blocking, so that a named pipe cannot stop the program before it is
@@ -137,35 +102,7 @@ std::string readFileBytes(const std::string& path)
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         throwIoError(errno == ENOENT ? refineNotFound(path) : errno);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        throwIoError(errno);
-    if (S_ISDIR(st.st_mode))
-        throwIoError(EISDIR);
-    // A score file is a regular file: a pipe or a device (which may never end) is refused.
-    if (!S_ISREG(st.st_mode))
-        throwIoError(EINVAL);
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        throwIoError(errno);
-    // Read straight into the result: room for the size the file has, more if it grows.
-    std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
-    std::size_t used = 0;
-    for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() + std::max<std::size_t>(bytes.size() / 2, 65536));
-        const ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throwIoError(errno);
-        }
-        if (n == 0)
-            break;
-        used += static_cast<std::size_t>(n);
-    }
-    bytes.resize(used);
-    return bytes;
+    return posix::readRegularFile(fd.get());
 }
 
 void saveFileBytes(const std::string& path, std::string_view bytes)
@@ -195,7 +132,7 @@ void saveFileBytes(const std::string& path, std::string_view bytes)
         throwIoError(errno);
 
     std::string tempPath;
-    Descriptor fd(createTemporary(target, tempPath));
+    Descriptor fd(posix::createTemporary(AT_FDCWD, targetPath, 0666, tempPath));
     if (fd.get() < 0) {
         const int createErr = errno;
         // A folder that takes no new file: a file the user may write is written anew in place.

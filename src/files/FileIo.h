@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,14 @@ std::string ioErrorMessage(int err);
 // The whole content of the file at path. A path that names a folder is an invalid name; a
 // missing file in a missing folder too.
 std::string readFileBytes(const std::string& path);
+
+// The name of the temporary file that stands in for the file name while it is written
+// beside it: "." + name (its first kTemporaryBase bytes) + "." + n + ".tmp".
+constexpr std::size_t kTemporaryBase = 100;
+std::string temporaryFileName(std::string_view name, unsigned n);
+// The name (cut to kTemporaryBase bytes) a temporary file's name stands in for; nullopt for
+// any other name.
+std::optional<std::string> nameOfTemporary(std::string_view fileName);
 
 // Replaces the file at path with bytes. A regular file is written as a temporary file
 // beside it and renamed over it, so a failure leaves the earlier file byte for byte and

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace sp::files {
 namespace {
@@ -27,12 +28,13 @@ QFileDialog& fileDialog(TfrmMain& main, const QString& name, QFileDialog::Accept
     return *dialog;
 }
 
-// The folder of the last file chosen: both dialogs open there next.
+// The folder of the last file chosen: both dialogs open there next, the save dialog only
+// where the operator may write.
 void followFolder(TfrmMain& main, const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     OpenDialog1(main).setDirectory(folder);
-    SaveDialog1(main).setDirectory(folder);
+    SaveDialog1(main).setDirectory(saveFolderFor(folder));
 }
 
 // The chosen path in UTF-8, nullopt when the dialog was cancelled.
@@ -96,6 +98,17 @@ QFileDialog& OpenDialog1(TfrmMain& main)
 QFileDialog& SaveDialog1(TfrmMain& main)
 {
     return fileDialog(main, QStringLiteral("SaveDialog1"), QFileDialog::AcceptSave);
+}
+
+QString saveFolderFor(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir() && info.isWritable())
+        return info.absoluteFilePath();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
 }
 
 QString withCsvExtension(const QString& path)

@@ -1,5 +1,6 @@
 #include "files/Recovery.h"
 
+#include "files/FileIo.h"
 #include "files/ScoreFile.h"
 
 #include <algorithm>
@@ -241,6 +242,19 @@ std::optional<std::string> idOfCopyFile(std::string_view fileName)
         if (!isIdChar(c))
             return std::nullopt;
     return std::string(id);
+}
+
+std::optional<std::string> idOfSessionFile(std::string_view fileName)
+{
+    if (auto id = idOfCopyFile(fileName))
+        return id;
+    if (fileName.ends_with(kLockSuffix)) {
+        std::string copyName(fileName.substr(0, fileName.size() - kLockSuffix.size()));
+        return idOfCopyFile(copyName + std::string(kCopySuffix));
+    }
+    if (const auto name = files::nameOfTemporary(fileName))
+        return idOfCopyFile(*name);
+    return std::nullopt;
 }
 
 std::string damagedFileName(std::string_view copyName, int n)

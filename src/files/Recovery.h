@@ -51,6 +51,9 @@ std::string copyFileName(std::string_view id);
 std::string lockFileName(std::string_view id);
 // The id of a copy's file name, or nullopt for any other name (temporary and set-aside files).
 std::optional<std::string> idOfCopyFile(std::string_view fileName);
+// The id of a file a session keeps in the folder: its copy, its lock file or a temporary file
+// of its copy; nullopt for any other name (a copy set aside as damaged).
+std::optional<std::string> idOfSessionFile(std::string_view fileName);
 // The name a damaged copy is set aside under; n > 1 for a second try when that name is taken.
 std::string damagedFileName(std::string_view copyName, int n);
 
@@ -65,6 +68,8 @@ class SheetSnapshot {
     bool complete() const { return m_next >= m_rowCount; }
     int cols() const { return m_cols; }
     int rowCount() const { return m_rowCount; }
+    // The first row not formatted yet: a change below it is in the copy.
+    int nextRow() const { return m_next; }
     // The score file of the rows formatted so far.
     const std::string& bytes() const { return m_bytes; }
     // The bytes handed over; the snapshot holds nothing after.

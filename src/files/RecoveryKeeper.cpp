@@ -2,8 +2,10 @@
 
 #include "files/FileIo.h"
 #include "platform/Dialogs.h"
+#include "platform/PrivateFolder.h"
 #include "platform/Text.h"
 #include "sheet/Failure.h"
+#include "sheet/TextTableModel.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,16 +15,13 @@
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <new>
 #include <utility>
-
-#if defined(Q_OS_UNIX)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace sp::files {
 namespace {
@@ -31,20 +30,6 @@ QString& folderOverride()
 {
     static QString folder;
     return folder;
-}
-
-// The rename of a new copy is durable only once its folder is written through.
-void syncFolder(const std::string& folder)
-{
-#if defined(Q_OS_UNIX)
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    (void)folder;
-#endif
 }
 
 std::unique_ptr<QLockFile> lockFor(const QString& path)
@@ -59,6 +44,28 @@ QString nativePath(const QString& path)
 {
     return QDir::toNativeSeparators(path);
 }
+
+// Why the folder cannot hold copies, for the warning.
+QString folderProblem(const PrivateFolder& folder)
+{
+    const QString path = nativePath(QString::fromStdString(folder.path()));
+    switch (folder.problem()) {
+    case PrivateFolder::Problem::None:
+        break;
+    case PrivateFolder::Problem::NotAFolder:
+        return u8q("「%1」がフォルダではありません").arg(path);
+    case PrivateFolder::Problem::SymbolicLink:
+        return u8q("フォルダ「%1」がシンボリックリンクです").arg(path);
+    case PrivateFolder::Problem::OtherOwner:
+        return u8q("フォルダ「%1」がほかのユーザーのものです").arg(path);
+    case PrivateFolder::Problem::Unavailable:
+        return u8q("フォルダ「%1」を使えません：%2").arg(path, toQString(ioErrorMessage(folder.error())));
+    }
+    return QString();
+}
+
+// Every file a session keeps in the folder, by its name.
+constexpr QDir::Filters kAllFiles = QDir::Files | QDir::Hidden | QDir::System;
 
 } // namespace
 
@@ -80,15 +87,14 @@ RecoveryKeeper::RecoveryKeeper(const SheetState& state, QObject* parent)
     m_id = recovery::newSessionId(QDateTime::currentSecsSinceEpoch(), QCoreApplication::applicationPid(),
                                   QRandomGenerator::global()->generate());
     m_lock = lockFor(pathOf(recovery::lockFileName(m_id)));
-    ensureLocked();
-    for (QTimer* t : {&m_settle, &m_longest, &m_step})
+    // Taken now when it can be; a failure is told once a copy is due.
+    if (PrivateFolder::open(m_folder.toStdString()).usable())
+        m_lock->tryLock(0);
+    for (QTimer* t : {&m_due, &m_step})
         t->setSingleShot(true);
-    // Never early: a copy waits for the changes to settle.
-    m_settle.setTimerType(Qt::PreciseTimer);
-    m_longest.setTimerType(Qt::PreciseTimer);
+    m_due.setTimerType(Qt::PreciseTimer);
     m_step.setInterval(0);
-    connect(&m_settle, &QTimer::timeout, this, &RecoveryKeeper::beginCopy);
-    connect(&m_longest, &QTimer::timeout, this, &RecoveryKeeper::beginCopy);
+    connect(&m_due, &QTimer::timeout, this, &RecoveryKeeper::beginCopy);
     connect(&m_step, &QTimer::timeout, this, &RecoveryKeeper::copyStep);
 }
 
@@ -97,6 +103,22 @@ RecoveryKeeper::~RecoveryKeeper()
     if (m_worker.joinable())
         m_worker.join();
     // The copy stays: only discard() removes it. The lock goes with m_lock.
+}
+
+void RecoveryKeeper::follow(const TextTableModel& model)
+{
+    connect(&model, &QAbstractItemModel::dataChanged, this,
+            [this, &model](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                rowsChanged(model.tableRow(topLeft.row()), model.tableRow(bottomRight.row()));
+            });
+    // The header is row 0.
+    connect(&model, &QAbstractItemModel::headerDataChanged, this, [this] { rowsChanged(0, 0); });
+    connect(&model, &QAbstractItemModel::modelReset, this, &RecoveryKeeper::tableReset);
+}
+
+void RecoveryKeeper::setWindow(QWidget* window)
+{
+    m_window = window;
 }
 
 QString RecoveryKeeper::pathOf(const std::string& name) const
@@ -114,54 +136,95 @@ bool RecoveryKeeper::isUpToDate() const
     return !m_dirty && !m_copying && !m_writing && (m_copyExists || !m_state.Modified);
 }
 
-void RecoveryKeeper::setDelays(int settleMs, int longestMs)
+void RecoveryKeeper::setDelays(int copyDelayMs, int retryMs)
 {
-    m_settleMs = settleMs;
-    m_longestMs = longestMs;
+    m_delayMs = copyDelayMs;
+    m_retryMs = retryMs;
 }
 
-void RecoveryKeeper::logFailure(const QString& what)
+void RecoveryKeeper::warn(const QString& reason)
 {
-    if (m_failureLogged)
+    if (m_warned.contains(reason))
         return;
-    m_failureLogged = true;
-    std::fprintf(stderr, "strikepad: %s\n", what.toLocal8Bit().constData());
+    m_warned.append(reason);
+    std::fprintf(stderr, "strikepad: %s\n", reason.toLocal8Bit().constData());
     std::fflush(stderr);
+    m_warnings.append(u8q("復元用のコピーを保存できません（%1）。こまめに保存してください。").arg(reason));
+    if (m_warning)
+        return; // shown once the box open now is closed
+    m_warning = true;
+    const QPointer<RecoveryKeeper> self(this);
+    while (self && !m_warnings.isEmpty()) {
+        const QString text = m_warnings.takeFirst();
+        dialogs::message(m_window, dialogs::Kind::Warning, text, dialogs::Buttons::Ok);
+    }
+    if (self)
+        m_warning = false;
 }
 
-bool RecoveryKeeper::ensureLocked()
+std::shared_ptr<const PrivateFolder> RecoveryKeeper::prepareFolder()
 {
-    if (m_lock->isLocked())
-        return true;
-    if (QDir().mkpath(m_folder))
-        QFile::setPermissions(m_folder,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (m_lock->tryLock(0))
-        return true;
-    logFailure(QStringLiteral("cannot lock the recovery copy in %1").arg(nativePath(m_folder)));
-    return false;
+    auto folder = std::make_shared<const PrivateFolder>(PrivateFolder::open(m_folder.toStdString()));
+    if (!folder->usable()) {
+        warn(folderProblem(*folder));
+        return nullptr;
+    }
+    if (!m_lock->isLocked() && !m_lock->tryLock(0)) {
+        warn(u8q("フォルダ「%1」にロックファイルを作れません").arg(nativePath(m_folder)));
+        return nullptr;
+    }
+    return folder;
 }
 
-void RecoveryKeeper::markDirty()
+void RecoveryKeeper::noteChange()
 {
-    if (!m_unwritten.isValid())
-        m_unwritten.start();
     m_dirty = true;
-    abortCopy();
-    m_settle.start(m_settleMs);
-    if (!m_longest.isActive())
-        m_longest.start(static_cast<int>(std::max<qint64>(0, m_longestMs - m_unwritten.elapsed())));
+    if (!m_oldest.isValid())
+        m_oldest.start();
+    schedule();
+}
+
+// The next copy, kCopyDelayMs after the oldest change it will hold; one being taken or
+// written schedules its follower when it ends, a failure its retry.
+void RecoveryKeeper::schedule()
+{
+    if (!m_dirty || m_copying || m_writing || m_due.isActive())
+        return;
+    m_due.start(static_cast<int>(std::max<qint64>(0, m_delayMs - m_oldest.elapsed())));
 }
 
 void RecoveryKeeper::sheetChanged()
 {
-    markDirty();
+    // While a copy is taken the cells tell through the model whether it holds the change.
+    if (!m_copying)
+        noteChange();
 }
 
-void RecoveryKeeper::tableChanged()
+void RecoveryKeeper::rowsChanged(int first, int last)
 {
-    if (m_copying || m_state.Modified)
-        markDirty();
+    (void)last;
+    if (!m_copying && !m_state.Modified)
+        return;
+    if (m_copying && first >= m_snapshot.nextRow())
+        return; // its rows are still to come
+    noteChange();
+}
+
+void RecoveryKeeper::tableReset()
+{
+    if (!m_copying && !m_state.Modified)
+        return;
+    abortCopy();
+    noteChange();
+}
+
+// The changes a copy that did not reach the disk held wait for the next one.
+void RecoveryKeeper::keepOldestChange()
+{
+    if (m_taking.isValid() && (!m_oldest.isValid() || m_taking.elapsed() > m_oldest.elapsed()))
+        m_oldest = m_taking;
+    m_taking.invalidate();
+    m_dirty = true;
 }
 
 void RecoveryKeeper::abortCopy()
@@ -170,34 +233,32 @@ void RecoveryKeeper::abortCopy()
         return;
     m_step.stop();
     m_copying = false;
-    m_dirty = true;
+    keepOldestChange();
 }
 
 void RecoveryKeeper::beginCopy()
 {
-    if (m_copying)
+    if (m_copying || m_writing)
         return;
-    if (m_writing) {
-        m_pending = true;
-        return;
-    }
-    m_settle.stop();
-    m_longest.stop();
     const TextTable& sheet = m_state.sheet;
     if (!m_state.Modified || sheet.rowCount() < 2) {
         m_dirty = false;
-        m_unwritten.invalidate();
+        m_oldest.invalidate();
         m_snapshot.release();
         return;
     }
-    if (!ensureLocked()) {
-        m_settle.start(m_longestMs);
+    std::shared_ptr<const PrivateFolder> folder = prepareFolder();
+    if (!folder) {
+        m_due.start(m_retryMs);
         return;
     }
     const auto started = std::chrono::steady_clock::now();
+    m_target = std::move(folder);
     m_snapshot.start(sheet);
     m_record = recovery::CopyRecord{m_state.CurrentFileName, m_state.GameCount, sheet.colCount(),
                                     sheet.rowCount(), QDateTime::currentSecsSinceEpoch()};
+    m_taking = m_oldest;
+    m_oldest.invalidate();
     m_dirty = false;
     m_copying = true;
     noteStep(started);
@@ -212,8 +273,8 @@ void RecoveryKeeper::copyStep()
     const TextTable& sheet = m_state.sheet;
     if (sheet.rowCount() != m_snapshot.rowCount() || sheet.colCount() != m_snapshot.cols()) {
         // Changed without a word: take it again.
-        m_copying = false;
-        markDirty();
+        abortCopy();
+        noteChange();
         return;
     }
     const bool done = m_snapshot.copySome(sheet, kSliceBudget);
@@ -223,7 +284,11 @@ void RecoveryKeeper::copyStep()
         return;
     }
     m_copying = false;
-    m_unwritten.invalidate();
+    if (m_state.GameCount != m_record.gameCount || m_state.CurrentFileName != m_record.fileName) {
+        m_dirty = true;
+        if (!m_oldest.isValid())
+            m_oldest.start();
+    }
     startWrite();
 }
 
@@ -239,19 +304,15 @@ void RecoveryKeeper::startWrite()
     const auto started = std::chrono::steady_clock::now();
     m_writing = true;
     const unsigned generation = ++m_generation;
-    const std::string path = copyPath().toStdString();
-    const std::string folder = m_folder.toStdString();
     // The worker owns the bytes and frees them once they are written: a sheet's worth of
     // memory is held only while a copy is taken.
     m_worker =
-        std::thread([this, generation, path, folder, record = m_record, sheet = m_snapshot.take()]() mutable {
+        std::thread([this, generation, folder = std::move(m_target), name = recovery::copyFileName(m_id),
+                     record = m_record, sheet = m_snapshot.take()]() mutable {
             std::string error;
             try {
-                {
-                    const std::string bytes = recovery::completeCopy(std::move(sheet), record);
-                    saveFileBytes(path, bytes);
-                }
-                syncFolder(folder);
+                const std::string bytes = recovery::completeCopy(std::move(sheet), record);
+                folder->replaceFile(name, bytes);
             } catch (const Failure& failure) {
                 error = failure.message();
                 if (error.empty())
@@ -273,39 +334,32 @@ void RecoveryKeeper::writeFinished(unsigned generation, const std::string& error
     m_writing = false;
     if (error.empty()) {
         m_copyExists = true;
-        m_failureLogged = false;
+        m_taking.invalidate();
+        m_warned.clear();
         ++m_writeCount;
+        schedule();
         emit copyWritten();
-    } else {
-        logFailure(QStringLiteral("cannot write the recovery copy %1: %2")
-                       .arg(nativePath(copyPath()), toQString(error)));
-        // Retried later, with the changes made since.
-        if (!m_unwritten.isValid())
-            m_unwritten.start();
-        m_dirty = true;
-        if (!m_settle.isActive())
-            m_settle.start(m_longestMs);
+        return;
     }
-    if (m_pending) {
-        m_pending = false;
-        beginCopy();
-    }
+    keepOldestChange();
+    m_due.start(m_retryMs);
+    warn(error == "out of memory" ? u8q("メモリが足りません") : toQString(error));
 }
 
 void RecoveryKeeper::discard()
 {
-    m_settle.stop();
-    m_longest.stop();
+    m_due.stop();
     m_step.stop();
     m_copying = false;
     if (m_worker.joinable())
         m_worker.join();
     m_writing = false;
     m_snapshot.release();
+    m_target.reset();
     ++m_generation;
-    m_pending = false;
     m_dirty = false;
-    m_unwritten.invalidate();
+    m_oldest.invalidate();
+    m_taking.invalidate();
     QFile::remove(copyPath());
     m_copyExists = false;
 }
@@ -321,58 +375,74 @@ void RecoveryKeeper::adopt(const std::string& id, std::unique_ptr<QLockFile> loc
 
 void RecoveryKeeper::removeTemporaries(const std::string& id) const
 {
-    // The names FileIo gives the temporary file of a save.
-    const QString pattern =
-        QLatin1Char('.') + QString::fromStdString(recovery::copyFileName(id)) + QStringLiteral(".*.tmp");
+    const std::string copyName = recovery::copyFileName(id);
     QDir dir(m_folder);
-    for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::Hidden))
-        dir.remove(name);
+    for (const QString& name : dir.entryList({QStringLiteral(".*.tmp")}, kAllFiles)) {
+        const auto standsFor = nameOfTemporary(name.toStdString());
+        if (standsFor && *standsFor == copyName)
+            dir.remove(name);
+    }
 }
 
-void RecoveryKeeper::removeStaleLocks()
+QString RecoveryKeeper::offerText(const recovery::CopyRecord& record)
 {
-    QDir dir(m_folder);
-    for (const QString& name : dir.entryList({QStringLiteral("sheet-*.lock")}, QDir::Files | QDir::Hidden)) {
-        QString copyName = name;
-        copyName.chop(5);
-        copyName += QStringLiteral(".csv");
-        const auto id = recovery::idOfCopyFile(copyName.toStdString());
-        if (!id || *id == m_id || dir.exists(copyName))
-            continue;
-        auto lock = lockFor(dir.filePath(name));
-        if (lock->tryLock(0)) {
-            removeTemporaries(*id);
-            lock->unlock();
-        }
-    }
+    const QString file =
+        record.fileName.empty() ? u8q("新規") : nativePath(QString::fromStdString(record.fileName));
+    const QString time =
+        QDateTime::fromSecsSinceEpoch(record.time).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    return u8q("前回、保存されずに終了した成績データがあります。復元しますか？\n\nファイル： %1\n日時： %2")
+        .arg(file, time);
 }
 
 bool RecoveryKeeper::offerLeftCopies(QWidget* parent,
                                      const std::function<void(recovery::RecoveredSheet)>& restore)
 {
-    removeStaleLocks();
+    const PrivateFolder folder = PrivateFolder::open(m_folder.toStdString());
+    if (!folder.usable())
+        return false; // told once a copy is due
     QDir dir(m_folder);
-    const QFileInfoList entries =
-        dir.entryInfoList({QStringLiteral("sheet-*.csv")}, QDir::Files | QDir::Hidden, QDir::Time);
-    for (const QFileInfo& entry : entries) {
-        const auto id = recovery::idOfCopyFile(entry.fileName().toStdString());
-        if (!id || *id == m_id)
+
+    // The sessions whose program is gone: their lock is taken here, their temporary files go.
+    struct Left {
+        std::unique_ptr<QLockFile> lock;
+        QFileInfo copy;
+    };
+    std::map<std::string, Left> left;
+    for (const QFileInfo& entry : dir.entryInfoList(kAllFiles)) {
+        const auto id = recovery::idOfSessionFile(entry.fileName().toStdString());
+        if (!id || *id == m_id || left.count(*id))
             continue;
         auto lock = lockFor(pathOf(recovery::lockFileName(*id)));
-        if (!lock->tryLock(0))
-            continue; // its program still runs
-        const QString path = entry.absoluteFilePath();
+        if (!lock->tryLock(0)) {
+            left[*id]; // its program still runs: nothing of it is touched
+            continue;
+        }
+        removeTemporaries(*id);
+        left[*id] = Left{std::move(lock), QFileInfo(pathOf(recovery::copyFileName(*id)))};
+    }
+    std::vector<Left*> offers;
+    for (auto& [id, session] : left) {
+        if (session.lock && session.copy.exists())
+            offers.push_back(&session);
+        else
+            session.lock.reset(); // nothing more of it is left
+    }
+    std::sort(offers.begin(), offers.end(),
+              [](const Left* a, const Left* b) { return a->copy.lastModified() > b->copy.lastModified(); });
+
+    for (Left* session : offers) {
+        const QString path = session->copy.absoluteFilePath();
+        const std::string copyName = session->copy.fileName().toStdString();
         std::optional<recovery::RecoveredSheet> copy;
         try {
-            copy = recovery::decodeCopy(readFileBytes(path.toStdString()));
+            copy = recovery::decodeCopy(folder.readFile(copyName));
         } catch (const Failure&) {
         } catch (const std::bad_alloc&) {
         }
         if (!copy) {
             QString aside;
             for (int n = 1; n < 100 && aside.isEmpty(); ++n) {
-                const QString name =
-                    QString::fromStdString(recovery::damagedFileName(entry.fileName().toStdString(), n));
+                const QString name = QString::fromStdString(recovery::damagedFileName(copyName, n));
                 if (!dir.exists(name) && QFile::rename(path, dir.filePath(name)))
                     aside = dir.filePath(name);
             }
@@ -381,19 +451,19 @@ bool RecoveryKeeper::offerLeftCopies(QWidget* parent,
             text += aside.isEmpty() ? u8q("ファイルの名前を変えられませんでした。")
                                     : u8q("「%1」に名前を変えて残しました。").arg(nativePath(aside));
             dialogs::message(parent, dialogs::Kind::Error, text, dialogs::Buttons::Ok);
-            removeTemporaries(*id);
             continue;
         }
         const dialogs::Answer answer = dialogs::message(
-            parent, dialogs::Kind::Confirmation,
-            u8q("前回、保存されずに終了した成績データがあります。復元しますか？"), dialogs::Buttons::YesNo);
+            parent, dialogs::Kind::Confirmation, offerText(copy->record), dialogs::Buttons::YesNoOrClose);
+        if (answer == dialogs::Answer::Closed)
+            return false; // kept for the next start
         if (answer == dialogs::Answer::Yes) {
-            adopt(*id, std::move(lock));
+            const std::string id = *recovery::idOfCopyFile(copyName);
+            adopt(id, std::move(session->lock));
             restore(std::move(*copy));
             return true;
         }
         QFile::remove(path);
-        removeTemporaries(*id);
     }
     return false;
 }

@@ -4,8 +4,10 @@
 #include "sheet/Cp932.h"
 #include "sheet/Failure.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -13,10 +15,40 @@
 #include <QVBoxLayout>
 
 namespace sp::dialogs {
+namespace {
+
+// A message box that the close box and Esc close without a button, when it may be left
+// unanswered; otherwise as Qt's.
+class Box final : public QMessageBox {
+  public:
+    Box(QWidget* parent, bool closable) : QMessageBox(parent), m_closable(closable) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (m_closable && event->matches(QKeySequence::Cancel)) {
+            close();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (m_closable)
+            QDialog::closeEvent(event); // rejected, no button clicked
+        else
+            QMessageBox::closeEvent(event);
+    }
+
+  private:
+    bool m_closable;
+};
+
+} // namespace
 
 Answer message(QWidget* parent, Kind kind, const QString& text, Buttons buttons)
 {
-    QMessageBox box(parent);
+    Box box(parent, buttons == Buttons::YesNoOrClose);
     box.setObjectName(QStringLiteral("MessageBox"));
     switch (kind) {
     case Kind::Warning:
@@ -54,6 +86,7 @@ Answer message(QWidget* parent, Kind kind, const QString& text, Buttons buttons)
         box.setEscapeButton(cancel);
         break;
     case Buttons::YesNo:
+    case Buttons::YesNoOrClose:
         yes = box.addButton(u8q("はい(&Y)"), QMessageBox::YesRole);
         no = box.addButton(u8q("いいえ(&N)"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
@@ -68,6 +101,8 @@ Answer message(QWidget* parent, Kind kind, const QString& text, Buttons buttons)
         return Answer::No;
     if (clicked && clicked == yes)
         return Answer::Yes;
+    if (buttons == Buttons::YesNoOrClose)
+        return Answer::Closed;
     if (buttons == Buttons::YesNo)
         return clicked ? Answer::Yes : Answer::No;
     if (buttons == Buttons::OkCancel && clicked != ok)

@@ -16,10 +16,12 @@ class Failure;
 namespace sp::dialogs {
 
 enum class Kind { Warning, Error, Information, Confirmation }; // "警告", "ｴﾗｰ", "情報", "確認"
-enum class Buttons { Ok, OkCancel, YesNo };
-enum class Answer { Ok, Cancel, Yes, No };
+// YesNoOrClose: a question that the operator may also leave unanswered.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoOrClose };
+enum class Answer { Ok, Cancel, Yes, No, Closed };
 
-// Enter answers OK (else Yes); Esc answers Cancel (else No, else OK).
+// Enter answers OK (else Yes); Esc answers Cancel (else No, else OK). A YesNoOrClose box
+// closed by its close box or Esc gives Closed.
 Answer message(QWidget* parent, Kind kind, const QString& text, Buttons buttons);
 
 // The application title: the caption of the error box. Start-up sets "ストライクパッド".

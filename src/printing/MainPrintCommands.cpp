@@ -1,6 +1,7 @@
 #include "printing/MainPrintCommands.h"
 
 #include "app/Main.h"
+#include "files/MainFileCommands.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "platform/Text.h"
@@ -182,8 +183,10 @@ QFileDialog& SavePdfDialog1(TfrmMain& main)
     // The question before replacing a file comes once the name has its extension.
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     const std::string& scoreFile = main.state().CurrentFileName;
-    dialog->setDirectory(scoreFile.empty() ? QDir::currentPath()
-                                           : QFileInfo(QString::fromStdString(scoreFile)).absolutePath());
+    dialog->setDirectory(
+        scoreFile.empty()
+            ? QDir::currentPath()
+            : files::saveFolderFor(QFileInfo(QString::fromStdString(scoreFile)).absolutePath()));
     return *dialog;
 }
 

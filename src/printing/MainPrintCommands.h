@@ -34,8 +34,9 @@ void mnuPdfDantaiClick(TfrmMain& main);
 void addPreviewAndPdfMenus(TfrmMain& main, QMenu* print);
 
 // The main window's save dialog for PDF files (filter "PDFファイル (*.pdf)"), created on
-// first use as its child, in the score file's folder (else the current one) and later in
-// the folder of the last PDF file.
+// first use as its child, in the score file's folder (the documents folder when the operator
+// may not write there; the current folder when there is no file) and later in the folder of
+// the last PDF file.
 QFileDialog& SavePdfDialog1(TfrmMain& main);
 
 } // namespace sp::printing

@@ -1,10 +1,12 @@
 // The file commands through the real main window: the menus, the two file dialogs, the
 // error box, the caption, the status bar and the state behind them.
+#include "FilesTestSupport.h"
 #include "UiFixture.h"
 
 #include "app/Main.h"
 #include "files/MainFileCommands.h"
 #include "platform/Text.h"
+#include "printing/MainPrintCommands.h"
 #include "results/Kojin.h"
 #include "sheet/Cp932.h"
 #include "sheet/SheetState.h"
@@ -20,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace sp;
 using sp::uitest::MainWindowFixture;
@@ -223,6 +227,67 @@ class FileCommandsUiTest : public QObject {
                  bytes("ﾚｰﾝ#,\" 所　属 \",\" 　氏　名　\",ﾊﾝﾃﾞｨ,\" 1Ｇ \",\" 2Ｇ \"\r\n5,,,,200,\r\n"));
         QVERIFY(!f.state().Modified);
         QVERIFY(f.modals().unexpected().isEmpty());
+    }
+
+    // Save As and the PDF dialog start beside the file read only where the operator may write
+    // there (the installed sample's folder is not such a place); else in the documents folder.
+    void saveDialogsStartWhereTheOperatorMayWrite_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("read-only folder") << false;
+        QTest::newRow("writable folder") << true;
+    }
+
+    void saveDialogsStartWhereTheOperatorMayWrite()
+    {
+        QFETCH(bool, writable);
+        QTemporaryDir base;
+        const QString share = base.filePath(QStringLiteral("share"));
+        const QString home = base.filePath(QStringLiteral("home"));
+        const QString documents = home + QStringLiteral("/Documents");
+        QVERIFY(QDir().mkpath(share) && QDir().mkpath(documents) &&
+                QDir().mkpath(base.filePath(QStringLiteral("config"))));
+        const QString sample = share + QStringLiteral("/sample.csv");
+        QFile file(sample);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes("ﾚｰﾝ#,所属,氏名,ﾊﾝﾃﾞｨ,1G,2G\r\n1,倶楽部,山田,0,150,160\r\n"));
+        file.close();
+        // Reachable by the unprivileged user; the sample's folder writable by its owner only.
+        const QByteArray shareDir = share.toLocal8Bit();
+        for (const QString& dir : {base.path(), home, documents, base.filePath(QStringLiteral("config"))})
+            QVERIFY(::chmod(dir.toLocal8Bit().constData(), 0755) == 0);
+        QVERIFY(::chmod(shareDir.constData(), writable ? 0777 : 0555) == 0);
+        const QByteArray oldHome = qgetenv("HOME");
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", base.filePath(QStringLiteral("config")).toLocal8Bit());
+        QString saveFolder;
+        QString pdfFolder;
+        QString openFolder;
+        {
+            Unprivileged user;
+            if (user.ok()) {
+                MainWindowFixture& f = *fx;
+                f.main().runCommand([&] { files::readFileNamed(f.main(), sample); });
+                QCOMPARE(f.main().windowTitle(), u8q(" ストライクパッド - sample.csv"));
+                saveFolder = files::SaveDialog1(f.main()).directory().absolutePath();
+                pdfFolder = printing::SavePdfDialog1(f.main()).directory().absolutePath();
+                openFolder = files::OpenDialog1(f.main()).directory().absolutePath();
+            }
+        }
+        qputenv("HOME", oldHome);
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        QVERIFY(::chmod(shareDir.constData(), 0755) == 0);
+        if (openFolder.isEmpty())
+            QSKIP("running as root and unable to drop to an unprivileged user");
+        const QString expected = writable ? share : documents;
+        QCOMPARE(saveFolder, expected);
+        QCOMPARE(pdfFolder, expected);
+        QCOMPARE(openFolder, share); // reading there is fine
+        QVERIFY(fx->modals().unexpected().isEmpty());
     }
 };
 

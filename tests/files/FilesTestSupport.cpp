@@ -67,13 +67,13 @@ Unprivileged::Unprivileged()
 {
     if (::geteuid() != 0)
         return;
-    m_dropped = ::seteuid(65534) == 0; // nobody
+    m_dropped = ::setresuid(kUnprivilegedUser, kUnprivilegedUser, 0) == 0;
     m_ok = m_dropped;
 }
 
 Unprivileged::~Unprivileged()
 {
-    if (m_dropped && ::seteuid(0) != 0)
+    if (m_dropped && ::setresuid(0, 0, 0) != 0)
         std::abort(); // the rest of the tests would run with the wrong rights
 }
 

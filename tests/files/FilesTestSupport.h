@@ -28,8 +28,12 @@ class TempDir {
     std::filesystem::path m_root;
 };
 
-// Drops the effective user to an unprivileged one while it lives, so permissions apply
-// when the tests run as root. ok() is false when that is impossible.
+// The unprivileged user the tests become when they run as root.
+constexpr unsigned kUnprivilegedUser = 65534; // nobody
+
+// Drops the real and effective user to an unprivileged one while it lives (the saved one
+// stays, to come back), so permissions apply when the tests run as root. ok() is false when
+// that is impossible; dropped() tells whether the user changed.
 class Unprivileged {
   public:
     Unprivileged();
@@ -37,6 +41,7 @@ class Unprivileged {
     Unprivileged(const Unprivileged&) = delete;
     Unprivileged& operator=(const Unprivileged&) = delete;
     bool ok() const { return m_ok; }
+    bool dropped() const { return m_dropped; }
 
   private:
     bool m_dropped = false;

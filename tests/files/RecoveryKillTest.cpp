@@ -95,6 +95,7 @@ class RecoveryKillTest : public QObject {
         QFETCH(QString, script);
         QFETCH(bool, yes);
         QFETCH(QString, caption);
+        const qint64 started = QDateTime::currentSecsSinceEpoch();
         QVERIFY(startChild(script, QStringLiteral("stay")));
         killChild();
         QCOMPARE(m_child->exitStatus(), QProcess::CrashExit);
@@ -102,13 +103,25 @@ class RecoveryKillTest : public QObject {
         QVERIFY(lost.contains(QStringLiteral("modified 1")));
         QCOMPARE(copiesIn(folder()).size(), 1);
 
+        const auto left = readCopy(folder() + QLatin1Char('/') + copiesIn(folder()).constFirst());
+        QVERIFY(left.has_value());
+        // The time named is when the copy was taken.
+        QVERIFY(left->record.time >= started && left->record.time <= QDateTime::currentSecsSinceEpoch());
+        const QString sessionFile =
+            script == QLatin1String("read") ? storeFile(QStringLiteral("taikai.csv")) : QString();
+
         startProgram();
         MainWindowFixture& f = *fx;
+        const QString named = storeFile(QStringLiteral("named.csv"));
         f.modals().answerNextModal(yes ? u8q("はい(&Y)") : u8q("いいえ(&N)"));
-        finishStartUp(f.main(), storeFile(QStringLiteral("named.csv")));
+        if (yes)
+            f.modals().answerNextModal(QStringLiteral("OK"));
+        finishStartUp(f.main(), named);
         QVERIFY(f.modals().allAnswered());
-        QCOMPARE(f.modals().texts(),
-                 QStringList{u8q("前回、保存されずに終了した成績データがあります。復元しますか？")});
+        QStringList shown{offerFor(sessionFile, left->record.time)};
+        if (yes)
+            shown << notReadFor(named);
+        QCOMPARE(f.modals().texts(), shown);
         if (!yes) {
             // The copy is gone and the file named on the command line is read.
             QVERIFY(copiesIn(folder()).isEmpty());

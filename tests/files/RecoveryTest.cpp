@@ -1,5 +1,6 @@
 #include "files/Recovery.h"
 #include "files/FileCommands.h"
+#include "files/FileIo.h"
 #include "files/ScoreFile.h"
 #include "sheet/Cp932.h"
 
@@ -196,6 +197,32 @@ TEST(RecoveryNames, CopiesAreKnownByTheirNameAlone)
     for (const auto& c : cases)
         EXPECT_EQ(idOfCopyFile(c.name).has_value(), c.isCopy) << c.name;
     EXPECT_NE(damagedFileName("x", 1), damagedFileName("x", 2));
+}
+
+// Every file a session keeps (copy, lock, temporary files of its copy) names its session, so
+// the files of a program that is gone are found; nothing else does.
+TEST(RecoveryNames, SessionFilesNameTheirSession)
+{
+    const std::string id = "1766214000-4242-deadbeef";
+    struct {
+        std::string name;
+        std::optional<std::string> id;
+    } const cases[] = {
+        {copyFileName(id), id},
+        {lockFileName(id), id},
+        {files::temporaryFileName(copyFileName(id), 0), id},
+        {files::temporaryFileName(copyFileName(id), 999999999), id},
+        {damagedFileName(copyFileName(id), 1), std::nullopt},
+        {"." + copyFileName(id) + ".tmp", std::nullopt},
+        {"." + copyFileName(id) + ".12a.tmp", std::nullopt},
+        {copyFileName(id) + ".1.tmp", std::nullopt},
+        {files::temporaryFileName("taikai.csv", 7), std::nullopt},
+        {"sheet-a b.lock", std::nullopt},
+        {".lock", std::nullopt},
+        {"taikai.csv", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(idOfSessionFile(c.name), c.id) << c.name;
 }
 
 // A copy formatted in many small slices is the table's score file; a copy started again

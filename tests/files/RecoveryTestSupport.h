@@ -11,12 +11,16 @@
 #include "sheet/Cp932.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace sp::recoverytest {
 
@@ -59,6 +63,37 @@ inline bool writeFile(const QString& path, const QByteArray& bytes)
 inline QByteArray sjisBytes(const char* utf8)
 {
     return QByteArray::fromStdString(sjis(utf8));
+}
+
+// The copy at path read back, nullopt when it cannot be read or is damaged.
+inline std::optional<recovery::RecoveredSheet> readCopy(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return recovery::decodeCopy(file.readAll().toStdString());
+}
+
+// The first line of the offer, which names neither file nor time.
+inline QString offerQuestion()
+{
+    return u8q("前回、保存されずに終了した成績データがあります。復元しますか？");
+}
+
+// The whole offer for a copy of the session of file (a path, empty for a new sheet), taken
+// at time (seconds since 1970).
+inline QString offerFor(const QString& file, std::int64_t time)
+{
+    return offerQuestion() + u8q("\n\nファイル： ") +
+           (file.isEmpty() ? u8q("新規") : QDir::toNativeSeparators(file)) + u8q("\n日時： ") +
+           QDateTime::fromSecsSinceEpoch(time).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+// The box after はい when a file was named on the command line.
+inline QString notReadFor(const QString& file)
+{
+    return u8q("前回の成績データを復元したため、ファイル「%1」は読み込みませんでした。")
+        .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
 }
 
 // Until the copy on disk holds the last change.

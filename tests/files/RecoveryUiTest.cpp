@@ -61,24 +61,23 @@ class RecoveryUiTest : public QObject {
         m_runs.reset();
     }
 
-    void copyFollowsOnceChangesSettle()
+    // A copy follows the delay after the first change it holds, not sooner.
+    void copyFollowsTheFirstChangeAfterTheDelay()
     {
         MainWindowFixture& f = *fx;
         QVERIFY(f.newSheet(2));
+        QElapsedTimer sinceFirstChange;
+        sinceFirstChange.start();
         f.enterCell(3, 1, QStringLiteral("12"));
         f.enterCell(4, 1, QStringLiteral("180"));
-        QElapsedTimer sinceLastChange;
-        sinceLastChange.start();
-        QTest::qWait(RecoveryKeeper::kSettleMs / 2);
+        QTest::qWait(RecoveryKeeper::kCopyDelayMs / 2);
         QVERIFY(copiesIn(folder()).isEmpty());
         QVERIFY(waitForCopy(f));
-        QVERIFY(sinceLastChange.elapsed() >= RecoveryKeeper::kSettleMs);
+        QVERIFY(sinceFirstChange.elapsed() >= RecoveryKeeper::kCopyDelayMs);
         QCOMPARE(keeper().writeCount(), 1);
         QCOMPARE(copiesIn(folder()), QStringList{QFileInfo(keeper().copyPath()).fileName()});
 
-        QFile file(keeper().copyPath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const auto copy = recovery::decodeCopy(file.readAll().toStdString());
+        const auto copy = readCopy(keeper().copyPath());
         QVERIFY(copy.has_value());
         QVERIFY(copy->rows == f.state().sheet.rowsCopy());
         QCOMPARE(copy->record.gameCount, 2);
@@ -90,20 +89,78 @@ class RecoveryUiTest : public QObject {
         QVERIFY(f.modals().unexpected().isEmpty());
     }
 
-    // Typing that never pauses long enough to settle still gets its copy at the longest delay.
-    void continuousTypingIsCopiedAtTheLongest()
+    // Typing that never pauses: every copy holds all but about the last delay's keys, so an
+    // end at any moment loses no more.
+    void continuousTypingIsCopiedEveryDelay()
     {
         MainWindowFixture& f = *fx;
         QVERIFY(f.newSheet(2));
-        keeper().setDelays(500, 1000);
         f.state().sheet.setCurrent(2, 1);
+        constexpr qint64 kSlackMs = 1000; // event loop and writing on a busy machine
         QElapsedTimer typing;
+        std::vector<qint64> keyTimes;
+        QStringList failures;
+        std::vector<qint64> copyTimes;
+        connect(&keeper(), &RecoveryKeeper::copyWritten, this, [&] {
+            const qint64 now = typing.elapsed();
+            copyTimes.push_back(now);
+            const auto copy = readCopy(keeper().copyPath());
+            const std::size_t held = copy ? copy->rows[1][2].size() : 0;
+            const auto typedBefore =
+                static_cast<std::size_t>(std::count_if(keyTimes.begin(), keyTimes.end(), [&](qint64 t) {
+                    return t < now - RecoveryKeeper::kCopyDelayMs - kSlackMs;
+                }));
+            if (held < typedBefore)
+                failures << QStringLiteral("copy at %1 ms holds %2 of the %3 keys typed before %4 ms")
+                                .arg(now)
+                                .arg(held)
+                                .arg(typedBefore)
+                                .arg(now - RecoveryKeeper::kCopyDelayMs - kSlackMs);
+        });
         typing.start();
-        while (typing.elapsed() < 3500) {
+        while (typing.elapsed() < 3 * RecoveryKeeper::kCopyDelayMs + 500) {
+            keyTimes.push_back(typing.elapsed());
             f.typeText(QStringLiteral("a"));
-            QTest::qWait(50);
+            QTest::qWait(100);
         }
-        QVERIFY2(keeper().writeCount() >= 2, qPrintable(QString::number(keeper().writeCount())));
+        const qint64 end = typing.elapsed();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+        QVERIFY2(copyTimes.size() >= 2, qPrintable(QString::number(copyTimes.size())));
+        QVERIFY(copyTimes.front() <= RecoveryKeeper::kCopyDelayMs + kSlackMs);
+        copyTimes.push_back(end);
+        for (std::size_t i = 1; i < copyTimes.size(); ++i)
+            QVERIFY2(
+                copyTimes[i] - copyTimes[i - 1] <= RecoveryKeeper::kCopyDelayMs + kSlackMs,
+                qPrintable(
+                    QStringLiteral("%1 ms to %2 ms without a copy").arg(copyTimes[i - 1]).arg(copyTimes[i])));
+    }
+
+    // A sheet is copied a slice of rows at a time between events: a cell changed meanwhile in
+    // a row not copied yet is in that copy, one in a row copied already is in the next.
+    void changesWhileACopyIsTakenAreKept()
+    {
+        MainWindowFixture& f = *fx;
+        QVERIFY(f.newSheet(6));
+        constexpr int kRows = 150001; // several slices even on a fast machine
+        TextTable& t = f.state().sheet;
+        t.beginReset();
+        t.setSize(10, kRows);
+        for (int r = 1; r < kRows; ++r)
+            t.setRow(r, {std::to_string(r % 40), "club", "name " + std::to_string(r), "0", "150", "160",
+                         "170", "180", "190", "200"});
+        t.endReset();
+        keeper().setDelays(0, 200);
+        f.enterCell(0, 1, QStringLiteral("7"));
+        QVERIFY(QTest::qWaitFor([&] { return keeper().isTakingCopy(); }, 5000));
+        f.setCell(0, 1, QStringLiteral("8"));
+        f.setCell(0, kRows - 1, QStringLiteral("9"));
+        QVERIFY(waitForCopy(f, 30000));
+        const auto copy = readCopy(keeper().copyPath());
+        QVERIFY(copy.has_value());
+        QCOMPARE(copy->rows[1][0], std::string("8"));
+        QCOMPARE(copy->rows[kRows - 1][0], std::string("9"));
+        for (const int r : {0, 2, kRows / 2, kRows - 2})
+            QVERIFY(copy->rows[static_cast<std::size_t>(r)] == t.rowCopy(r));
     }
 
     void copyGoesAtTheRemovalMoments_data()
@@ -173,8 +230,8 @@ class RecoveryUiTest : public QObject {
             fx->modals().answerNextModal(u8q("いいえ(&N)"));
             finishStartUp(fx->main(), QString());
             QVERIFY(fx->modals().allAnswered());
-            QCOMPARE(fx->modals().texts(),
-                     QStringList{u8q("前回、保存されずに終了した成績データがあります。復元しますか？")});
+            QCOMPARE(fx->modals().texts().size(), 1);
+            QVERIFY(fx->modals().texts().constFirst().startsWith(offerQuestion()));
         }
         QVERIFY(copiesIn(folder()).isEmpty());
     }
@@ -207,11 +264,16 @@ class RecoveryUiTest : public QObject {
         startProgram();
         MainWindowFixture& f = *fx;
         f.modals().answerNextModal(yes ? u8q("はい(&Y)") : u8q("いいえ(&N)"));
+        if (yes)
+            f.modals().answerNextModal(QStringLiteral("OK"));
         finishStartUp(f.main(), named);
         QVERIFY(f.modals().allAnswered());
-        QCOMPARE(f.modals().seen().size(), std::size_t(1));
+        QCOMPARE(f.modals().seen().size(), std::size_t(yes ? 2 : 1));
         QCOMPARE(f.modals().seen().front().title, u8q("確認"));
         if (yes) {
+            // The file named is not read, and the operator is told so.
+            QCOMPARE(f.modals().seen()[1].title, u8q("情報"));
+            QCOMPARE(f.modals().seen()[1].text, notReadFor(named));
             QCOMPARE(sheetDump(f.main()), lost);
             QCOMPARE(f.main().windowTitle(), u8q(" ストライクパッド - noname"));
             QCOMPARE(f.main().statusText(), u8q("競技者数： 1人"));
@@ -235,6 +297,62 @@ class RecoveryUiTest : public QObject {
         startProgram();
         finishStartUp(fx->main(), QString());
         QVERIFY(fx->modals().seen().empty());
+    }
+
+    // Closing the offer (close box, Esc) answers nothing: the copy stays for the next start,
+    // and the program goes on as without it, with an empty sheet or the file named.
+    void closedOfferKeepsTheCopy_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("close box") << false << false;
+        QTest::newRow("Esc") << true << false;
+        QTest::newRow("close box, file named") << false << true;
+        QTest::newRow("Esc, file named") << true << true;
+    }
+
+    void closedOfferKeepsTheCopy()
+    {
+        QFETCH(bool, escape);
+        QFETCH(bool, named);
+        QVERIFY(modifiedSheetWithCopy());
+        const QString lost = sheetDump(fx->main());
+        endProgram();
+        const QStringList copies = copiesIn(folder());
+        QCOMPARE(copies.size(), 1);
+        const QString file = storeFile(QStringLiteral("named.csv"));
+        QVERIFY(writeFile(file, sjisBytes("ﾚｰﾝ#,所属,氏名,ﾊﾝﾃﾞｨ,1G,2G\r\n9,,,,,\r\n")));
+
+        startProgram();
+        MainWindowFixture& f = *fx;
+        if (escape)
+            f.modals().answerNextModalWith([](QWidget* box) {
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+            });
+        else
+            f.modals().closeNextModal();
+        finishStartUp(f.main(), named ? file : QString());
+        QVERIFY(f.modals().allAnswered());
+        QCOMPARE(f.modals().seen().size(), std::size_t(1));
+        QCOMPARE(f.modals().seen().front().title, u8q("確認"));
+        QCOMPARE(copiesIn(folder()), copies);
+        if (named) {
+            QCOMPARE(f.main().windowTitle(), u8q(" ストライクパッド - named.csv"));
+            QCOMPARE(f.cell(0, 1), QStringLiteral("9"));
+            QVERIFY(!f.state().Modified);
+        } else {
+            QCOMPARE(f.state().GameCount, 0);
+        }
+        QCOMPARE(copiesIn(folder()), copies);
+
+        // Offered again at the next start.
+        endProgram();
+        startProgram();
+        fx->modals().answerNextModal(u8q("はい(&Y)"));
+        finishStartUp(fx->main(), QString());
+        QVERIFY(fx->modals().allAnswered());
+        QCOMPARE(sheetDump(fx->main()), lost);
+        QVERIFY(fx->triggerAction(QStringLiteral("mnuEnd"), QStringLiteral("OK")));
     }
 
     // Copies left by two programs: the newer, damaged, is set aside; the older is offered.
