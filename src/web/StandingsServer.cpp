@@ -244,13 +244,16 @@ bool StandingsServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
     QHttpServerResponder responder = makeResponder(request, socket);
     const auto method = request.method();
     const bool head = method == QHttpServerRequest::Method::Head;
-    const Resource* r = find(request.url().path());
+    const QString path = request.url().path();
+    const Resource* r = find(path);
     if (!r) {
         writeError(responder, Status::NotFound, head);
+        emit served(path, int(Status::NotFound));
         return true;
     }
     if (method != QHttpServerRequest::Method::Get && !head) {
         writeError(responder, Status::MethodNotAllowed, false, "GET, HEAD");
+        emit served(path, int(Status::MethodNotAllowed));
         return true;
     }
     const bool notModified = matchesTag(request.value("If-None-Match"), r->etag);
@@ -264,6 +267,7 @@ bool StandingsServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
             "default-src 'none'; script-src 'self'; connect-src 'self'; "
             "style-src 'unsafe-inline'; img-src 'self'; base-uri 'none'; form-action 'none'");
     responder.writeBody(head || notModified ? QByteArray() : r->body);
+    emit served(path, int(status));
     return true;
 }
 

@@ -49,6 +49,10 @@ class StandingsServer final : public QAbstractHttpServer {
     qint64 requestsServed() const { return m_served; }
     qint64 connectionsRefused() const;
 
+  signals:
+    // After each answer: the request's path and the status sent.
+    void served(const QString& path, int status);
+
   protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
