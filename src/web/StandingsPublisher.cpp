@@ -84,7 +84,7 @@ PublishPanel::PublishPanel(QWidget* parent) : QWidget(parent)
     spnPort->setValue(stored.port);
     connect(chkPublish, &QCheckBox::toggled, this, &PublishPanel::chkPublishToggled);
     connect(spnPort, &QSpinBox::editingFinished, this, &PublishPanel::spnPortEditingFinished);
-    connect(&m_build, &QFutureWatcher<QByteArray>::finished, this, [this] {
+    connect(&m_build, &QFutureWatcher<StandingsServer::Resource>::finished, this, [this] {
         if (m_server)
             m_server->setStandings(m_build.result());
         m_servedSerial = m_buildingSerial;
@@ -123,8 +123,9 @@ void PublishPanel::buildLatest()
     m_buildingSerial = m_latestSerial;
     const std::shared_ptr<const Standings> standings = m_latest;
     m_server->setPage(QByteArray::fromStdString(standingsPageHtml(standings->title)));
-    m_build.setFuture(
-        QtConcurrent::run([standings] { return QByteArray::fromStdString(standingsJson(*standings)); }));
+    m_build.setFuture(QtConcurrent::run([standings] {
+        return StandingsServer::standingsResource(QByteArray::fromStdString(standingsJson(*standings)));
+    }));
 }
 
 bool PublishPanel::isPublishing() const

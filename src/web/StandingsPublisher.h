@@ -1,6 +1,7 @@
 #pragma once
 
 #include "web/Standings.h"
+#include "web/StandingsServer.h"
 
 #include <QFutureWatcher>
 #include <QHostAddress>
@@ -16,8 +17,6 @@ class QSpinBox;
 // the address to give the players as text and QR code. It owns the server, which listens on
 // all interfaces only while the switch is on, and serves the standings handed to publish().
 namespace sp::web {
-
-class StandingsServer;
 
 class PublishPanel final : public QWidget {
     Q_OBJECT
@@ -71,7 +70,7 @@ class PublishPanel final : public QWidget {
     quint64 m_latestSerial = 0;
     quint64 m_servedSerial = 0;
     quint64 m_buildingSerial = 0;
-    QFutureWatcher<QByteArray> m_build;
+    QFutureWatcher<StandingsServer::Resource> m_build;
 };
 
 } // namespace sp::web

@@ -109,7 +109,7 @@ StandingsServer::StandingsServer(QObject* parent) : StandingsServer(Limits{}, pa
 StandingsServer::StandingsServer(const Limits& limits, QObject* parent)
     : QAbstractHttpServer(parent), m_limits(limits)
 {
-    m_page = resource(QByteArray::fromStdString(standingsPageHtml({})), "text/html; charset=utf-8");
+    m_page = pageResource(QByteArray::fromStdString(standingsPageHtml({})));
     const std::string_view script = standingsPageScript();
     m_script = resource(QByteArray(script.data(), static_cast<qsizetype>(script.size())),
                         "text/javascript; charset=utf-8");
@@ -166,14 +166,29 @@ StandingsServer::Resource StandingsServer::resource(const QByteArray& body, cons
     return {body, QByteArray::fromStdString(tag), QByteArray(contentType)};
 }
 
+StandingsServer::Resource StandingsServer::pageResource(const QByteArray& html)
+{
+    return resource(html, "text/html; charset=utf-8");
+}
+
+StandingsServer::Resource StandingsServer::standingsResource(const QByteArray& json)
+{
+    return resource(json, "application/json; charset=utf-8");
+}
+
 void StandingsServer::setPage(const QByteArray& html)
 {
-    m_page = resource(html, "text/html; charset=utf-8");
+    m_page = pageResource(html);
 }
 
 void StandingsServer::setStandings(const QByteArray& json)
 {
-    m_json = resource(json, "application/json; charset=utf-8");
+    m_json = standingsResource(json);
+}
+
+void StandingsServer::setStandings(Resource json)
+{
+    m_json = std::move(json);
 }
 
 const StandingsServer::Resource* StandingsServer::find(const QString& path) const
@@ -266,7 +281,11 @@ bool StandingsServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
             "Content-Security-Policy",
             "default-src 'none'; script-src 'self'; connect-src 'self'; "
             "style-src 'unsafe-inline'; img-src 'self'; base-uri 'none'; form-action 'none'");
-    responder.writeBody(head || notModified ? QByteArray() : r->body);
+    // The headers end here; the body goes to the socket as the shared array it is, so that
+    // many clients of a large body hold one copy of it between them.
+    responder.writeBody(QByteArray());
+    if (!head && !notModified)
+        socket->write(r->body);
     emit served(path, int(status));
     return true;
 }

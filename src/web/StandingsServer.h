@@ -41,9 +41,20 @@ class StandingsServer final : public QAbstractHttpServer {
     quint16 port() const;
     QString errorString() const { return m_error; }
 
+    // A body with its entity tag, made once for every answer (off the user interface thread
+    // for the standings: the tag of a large body takes a while).
+    struct Resource {
+        QByteArray body;
+        QByteArray etag;
+        QByteArray contentType;
+    };
+    static Resource pageResource(const QByteArray& html);
+    static Resource standingsResource(const QByteArray& json);
+
     // The bodies served from now on (UTF-8).
     void setPage(const QByteArray& html);
     void setStandings(const QByteArray& json);
+    void setStandings(Resource json);
 
     int openConnections() const;
     qint64 requestsServed() const { return m_served; }
@@ -58,11 +69,6 @@ class StandingsServer final : public QAbstractHttpServer {
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
   private:
-    struct Resource {
-        QByteArray body;
-        QByteArray etag;
-        QByteArray contentType;
-    };
     static Resource resource(const QByteArray& body, const char* contentType);
     const Resource* find(const QString& path) const;
 
