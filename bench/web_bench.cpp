@@ -1,5 +1,6 @@
 // The network page's JSON at 100,000 competitors: the time to make it from the standings
-// (off the user interface thread, after each change) and its size, with its entity tag.
+// (off the user interface thread, after each change) and its size, its gzip form for the
+// browsers, and its entity tag.
 
 #include "LargeSheet.h"
 #include "results/DantaiResults.h"
@@ -48,6 +49,22 @@ void BM_StandingsJson(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_StandingsJson)->Unit(benchmark::kMillisecond);
+
+// The compressed form served to the browsers, made with the JSON after each change.
+void BM_StandingsJsonGzip(benchmark::State& state)
+{
+    const std::string json = web::standingsJson(largeStandings());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string gz = web::gzipped(json);
+        bytes = gz.size();
+        benchmark::DoNotOptimize(gz.data());
+    }
+    state.counters["gzip_bytes"] = static_cast<double>(bytes);
+    state.counters["gzip_MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
+}
+BENCHMARK(BM_StandingsJsonGzip)->Unit(benchmark::kMillisecond);
 
 void BM_EntityTag(benchmark::State& state)
 {

@@ -5,7 +5,10 @@
 #include "sheet/Cp932.h"
 
 #include <cstdio>
+#include <stdexcept>
 #include <vector>
+
+#include <zlib.h>
 
 namespace sp::web {
 namespace {
@@ -371,6 +374,26 @@ std::string entityTag(std::string_view body)
     char tag[24];
     std::snprintf(tag, sizeof tag, "\"%016llx\"", static_cast<unsigned long long>(h));
     return tag;
+}
+
+std::string gzipped(std::string_view body)
+{
+    z_stream z{};
+    // Window bits 15 + 16: the gzip wrapper. The fastest level: the JSON is made again after
+    // every change, and its repetitions compress well even so.
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::bad_alloc();
+    std::string out(deflateBound(&z, static_cast<uLong>(body.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+    z.avail_in = static_cast<uInt>(body.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    if (result != Z_STREAM_END)
+        throw std::bad_alloc();
+    return out;
 }
 
 std::string standingsPageHtml(std::string_view title)

@@ -27,6 +27,10 @@ std::string standingsJson(const Standings& standings);
 // A strong entity tag for a body: the same bytes always give the same tag.
 std::string entityTag(std::string_view body);
 
+// The body in the gzip format (RFC 1952), for clients that take it: the page's JSON is
+// mostly repeated texts and shrinks to a fraction, which spares the centre's Wi-Fi.
+std::string gzipped(std::string_view body);
+
 // The page: Japanese, UTF-8, for phones; title is the competition's file name (code page 932).
 std::string standingsPageHtml(std::string_view title);
 

@@ -161,9 +161,14 @@ qint64 StandingsServer::connectionsRefused() const
 
 StandingsServer::Resource StandingsServer::resource(const QByteArray& body, const char* contentType)
 {
-    const std::string tag =
-        entityTag(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
-    return {body, QByteArray::fromStdString(tag), QByteArray(contentType)};
+    const std::string_view bytes(body.constData(), static_cast<std::size_t>(body.size()));
+    Resource r{body, QByteArray::fromStdString(entityTag(bytes)), QByteArray(contentType), {}, {}};
+    if (body.size() >= 1024) {
+        r.gzipBody = QByteArray::fromStdString(gzipped(bytes));
+        // Another representation, another tag: the same tag with a suffix.
+        r.gzipEtag = r.etag.chopped(1) + "-gz\"";
+    }
+    return r;
 }
 
 StandingsServer::Resource StandingsServer::pageResource(const QByteArray& html)
@@ -213,6 +218,26 @@ bool matchesTag(const QByteArray& ifNoneMatch, const QByteArray& etag)
         if (tag.startsWith("W/"))
             tag = tag.mid(2);
         if (tag == "*" || tag == etag)
+            return true;
+    }
+    return false;
+}
+
+// Accept-Encoding names gzip (or x-gzip, or *) without q=0.
+bool acceptsGzip(const QByteArray& acceptEncoding)
+{
+    for (const QByteArray& item : acceptEncoding.split(',')) {
+        const QList<QByteArray> parts = item.split(';');
+        const QByteArray coding = parts.first().trimmed().toLower();
+        if (coding != "gzip" && coding != "x-gzip" && coding != "*")
+            continue;
+        bool refused = false;
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const QByteArray param = parts[i].trimmed().toLower();
+            if (param.startsWith("q="))
+                refused = param.mid(2).toDouble() <= 0;
+        }
+        if (!refused)
             return true;
     }
     return false;
@@ -271,11 +296,18 @@ bool StandingsServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
         emit served(path, int(Status::MethodNotAllowed));
         return true;
     }
-    const bool notModified = matchesTag(request.value("If-None-Match"), r->etag);
+    const bool gzip = !r->gzipBody.isEmpty() && acceptsGzip(request.value("Accept-Encoding"));
+    const QByteArray& body = gzip ? r->gzipBody : r->body;
+    const QByteArray& etag = gzip ? r->gzipEtag : r->etag;
+    const bool notModified = matchesTag(request.value("If-None-Match"), etag);
     const Status status = notModified ? Status::NotModified : Status::Ok;
-    writeHeaders(responder, status, r->contentType, notModified ? -1 : r->body.size());
-    responder.writeHeader("ETag", r->etag);
+    writeHeaders(responder, status, r->contentType, notModified ? -1 : body.size());
+    responder.writeHeader("ETag", etag);
     responder.writeHeader("Cache-Control", "no-cache");
+    if (!r->gzipBody.isEmpty())
+        responder.writeHeader("Vary", "Accept-Encoding");
+    if (gzip)
+        responder.writeHeader("Content-Encoding", "gzip");
     if (r == &m_page)
         responder.writeHeader("Content-Security-Policy",
                               "default-src 'none'; script-src 'self'; connect-src 'self'; "
@@ -285,7 +317,7 @@ bool StandingsServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
     // many clients of a large body hold one copy of it between them.
     responder.writeBody(QByteArray());
     if (!head && !notModified)
-        socket->write(r->body);
+        socket->write(body);
     emit served(path, int(status));
     return true;
 }

@@ -47,6 +47,8 @@ class StandingsServer final : public QAbstractHttpServer {
         QByteArray body;
         QByteArray etag;
         QByteArray contentType;
+        QByteArray gzipBody; // empty when compression would not pay
+        QByteArray gzipEtag;
     };
     static Resource pageResource(const QByteArray& html);
     static Resource standingsResource(const QByteArray& json);

@@ -7,6 +7,7 @@
 #include "web/QrCode.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using namespace sp;
 using sp::test::Entry;
@@ -125,6 +126,40 @@ TEST(StandingsPage, PageIsJapaneseUtf8WithTheTitleEscaped)
     EXPECT_EQ(script.find("innerHTML"), std::string_view::npos);
     EXPECT_NE(script.find("If-None-Match"), std::string_view::npos);
     EXPECT_NE(script.find("'/standings.json'"), std::string_view::npos);
+}
+
+// The gzip stream inflated again.
+std::string gunzipped(const std::string& in)
+{
+    z_stream z{};
+    EXPECT_EQ(inflateInit2(&z, 15 + 16), Z_OK);
+    std::string out(in.size() * 50 + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return out;
+}
+
+TEST(StandingsPage, GzipRoundTripsAndShrinksTheJson)
+{
+    std::vector<Entry> many;
+    for (int i = 0; i < 500; ++i)
+        many.push_back({std::to_string(i % 40 + 1),
+                        "倶楽部" + std::to_string(i % 30),
+                        "選手　" + std::to_string(i),
+                        "",
+                        {std::to_string(100 + i % 200), "150", "180"}});
+    const std::string json = web::standingsJson(webtest::standingsFromSheet(test::makeSheet(3, many), 3));
+    const std::string gz = web::gzipped(json);
+    ASSERT_GE(gz.size(), 2u);
+    EXPECT_EQ(gz.substr(0, 2), "\x1f\x8b");
+    EXPECT_LT(gz.size() * 4, json.size());
+    EXPECT_EQ(gunzipped(gz), json);
+    EXPECT_EQ(gunzipped(web::gzipped("")), "");
 }
 
 TEST(QrCode, EncodesTheAddress)

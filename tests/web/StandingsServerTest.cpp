@@ -49,6 +49,19 @@ const std::vector<Entry> kMarkup = {
     {"3", "<b>倶楽部</b>", "佐藤　花子", "", {"210", "200", "190"}},
 };
 
+// n competitors of three games in thirty clubs.
+std::vector<Entry> manyEntries(int n)
+{
+    std::vector<Entry> many;
+    for (int i = 0; i < n; ++i)
+        many.push_back({std::to_string(i % 40 + 1),
+                        "倶楽部" + std::to_string(i % 30),
+                        "選手" + std::to_string(i),
+                        "",
+                        {std::to_string(100 + i % 200), "150", "180"}});
+    return many;
+}
+
 struct Reply {
     int status = 0;
     QByteArray body;
@@ -130,6 +143,8 @@ class StandingsServerTest : public QObject {
     void routesAndStatusCodes_data();
     void routesAndStatusCodes();
     void headAnswersLikeGetWithoutBody();
+    void compressedForClientsThatTakeIt_data();
+    void compressedForClientsThatTakeIt();
     void entityTagsAndNotModified();
     void jsonEqualsTheResultWindowsCells();
     void pageEscapesTheTitle();
@@ -220,15 +235,54 @@ void StandingsServerTest::routesAndStatusCodes()
 void StandingsServerTest::headAnswersLikeGetWithoutBody()
 {
     startPanel(sp::test::makeSheet(3, kMarkup), 3);
-    for (const QString& path :
-         {QStringLiteral("/"), QStringLiteral("/standings.json"), QStringLiteral("/nothing")}) {
-        const Reply get = fetch(nam, port, "GET", path);
-        const Reply head = fetch(nam, port, "HEAD", path);
-        QCOMPARE(head.status, get.status);
-        QVERIFY(head.body.isEmpty());
-        QCOMPARE(head.headers.value("content-length"), QByteArray::number(get.body.size()));
-        QCOMPARE(head.headers.value("etag"), get.headers.value("etag"));
-    }
+    for (const QByteArray& coding : {QByteArray("identity"), QByteArray("gzip")})
+        for (const QString& path :
+             {QStringLiteral("/"), QStringLiteral("/standings.json"), QStringLiteral("/nothing")}) {
+            const Reply get = fetch(nam, port, "GET", path, {{"Accept-Encoding", coding}});
+            const Reply head = fetch(nam, port, "HEAD", path, {{"Accept-Encoding", coding}});
+            QCOMPARE(head.status, get.status);
+            QVERIFY(head.body.isEmpty());
+            QCOMPARE(head.headers.value("content-length"), QByteArray::number(get.body.size()));
+            QCOMPARE(head.headers.value("etag"), get.headers.value("etag"));
+            QCOMPARE(head.headers.value("content-encoding"), get.headers.value("content-encoding"));
+        }
+}
+
+void StandingsServerTest::compressedForClientsThatTakeIt_data()
+{
+    QTest::addColumn<QByteArray>("acceptEncoding");
+    QTest::addColumn<bool>("gzip");
+    QTest::newRow("browser") << QByteArray("gzip, deflate, br, zstd") << true;
+    QTest::newRow("x-gzip") << QByteArray("x-gzip") << true;
+    QTest::newRow("any") << QByteArray("*") << true;
+    QTest::newRow("weighted") << QByteArray("br;q=1.0, gzip;q=0.5") << true;
+    QTest::newRow("identity") << QByteArray("identity") << false;
+    QTest::newRow("refused") << QByteArray("gzip;q=0, deflate") << false;
+    QTest::newRow("refused with blanks") << QByteArray("deflate, gzip ; q=0.000") << false;
+}
+
+void StandingsServerTest::compressedForClientsThatTakeIt()
+{
+    QFETCH(QByteArray, acceptEncoding);
+    QFETCH(bool, gzip);
+    startPanel(sp::test::makeSheet(3, manyEntries(200)), 3);
+    const Reply plain =
+        fetch(nam, port, "GET", QStringLiteral("/standings.json"), {{"Accept-Encoding", "identity"}});
+    const Reply r =
+        fetch(nam, port, "GET", QStringLiteral("/standings.json"), {{"Accept-Encoding", acceptEncoding}});
+    QCOMPARE(r.status, 200);
+    QCOMPARE(r.headers.value("vary"), QByteArray("Accept-Encoding"));
+    QCOMPARE(r.headers.value("content-encoding"), gzip ? QByteArray("gzip") : QByteArray());
+    QCOMPARE(r.body.startsWith("\x1f\x8b"), gzip);
+    QCOMPARE(r.headers.value("etag") == plain.headers.value("etag"), !gzip);
+    // Each representation answers its own tag with 304.
+    const Reply again =
+        fetch(nam, port, "GET", QStringLiteral("/standings.json"),
+              {{"Accept-Encoding", acceptEncoding}, {"If-None-Match", r.headers.value("etag")}});
+    QCOMPARE(again.status, 304);
+    // A client that decodes gets the very JSON of the plain answer.
+    const Reply decoded = fetch(nam, port, "GET", QStringLiteral("/standings.json"));
+    QCOMPARE(decoded.body, plain.body);
 }
 
 void StandingsServerTest::entityTagsAndNotModified()
@@ -452,13 +506,7 @@ void StandingsServerTest::oversizedAndUnfinishedRequestsAreClosed()
 void StandingsServerTest::aClientThatNeverReadsHoldsNobodyUp()
 {
     // Standings of 3,000 competitors: a JSON of some hundreds of kilobytes.
-    std::vector<Entry> many;
-    for (int i = 0; i < 3000; ++i)
-        many.push_back({std::to_string(i % 40 + 1),
-                        "倶楽部" + std::to_string(i % 30),
-                        "選手" + std::to_string(i),
-                        "",
-                        {std::to_string(100 + i % 200), "150", "180"}});
+    const std::vector<Entry> many = manyEntries(3000);
     StandingsServer::Limits limits;
     limits.maxUnsentBytes = 64 * 1024;
     limits.idleMilliseconds = 500;
