@@ -86,7 +86,9 @@ struct LoadRun::State {
 
     void send(Client& c, Clock::time_point now)
     {
-        std::string request = "GET " + options.path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        // As the browsers ask: the compressed form when there is one.
+        std::string request =
+            "GET " + options.path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept-Encoding: gzip, deflate\r\n";
         if (!c.etag.empty())
             request += "If-None-Match: " + c.etag + "\r\n";
         request += "\r\n";
