@@ -1,0 +1,106 @@
+#pragma once
+
+#include "board/BoardStandings.h"
+#include "sheet/SheetState.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QThreadPool>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+namespace sp {
+
+class TWinPlace;
+
+namespace board {
+class BoardTable;
+}
+
+// The standings board "成績ボード": the individual and team standings in large type for a
+// second screen, full screen on the screen it stands on. It follows the sheet: a change
+// starts a refresh a second later (debounced), computed off the user interface thread on a
+// copy of the sheet by the results windows' own code. Long tables page by themselves; the
+// two tables stand side by side when the screen is wide enough, else they take turns.
+class TfrmBoard : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kDebounceMs = 1000;
+    static constexpr int kLongestWaitMs = 3000; // a change shows at the latest then while typing goes on
+    static constexpr int kPageMs = 10000;
+    static constexpr int kMarkMs = 8000;
+    static constexpr int kGap = 24; // between the tables side by side
+
+    explicit TfrmBoard(SheetState& state, QWidget* parent = nullptr);
+    ~TfrmBoard() override;
+
+    // The menu command: shows the board full screen and refreshes it.
+    void showBoard();
+    // The sheet, the options or the file changed: refresh soon.
+    void sheetChanged();
+
+    // For the tests and the benchmarks.
+    void setPageInterval(int ms);
+    void setMarkDuration(int ms) { m_markMs = ms; }
+    int refreshCount() const { return m_refreshCount; }
+    bool isRefreshing() const { return m_busy || m_debounce.isActive(); }
+    bool isSideBySide() const { return m_sideBySide; }
+    const board::Refresh* shown() const { return m_shown.get(); }
+    board::BoardTable* kojinTable() const { return m_kojin; }
+    board::BoardTable* dantaiTable() const { return m_dantai; }
+    // The longest the user interface thread spent on one refresh (copy and hand-over), in µs.
+    qint64 longestStepUs() const { return m_longestStepUs; }
+
+    QLabel* lblTitle;
+    QLabel* lblUpdated;
+    QWidget* PublishArea; // the network page's panel
+    QPushButton* btnOK;
+    TWinPlace* WinPlace4;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void FormCreate();
+    void FormDestroy();
+    bool following() const;
+    void startRefresh();
+    void refreshDone(std::shared_ptr<board::Refresh> result);
+    void nextPage();
+    void arrange();
+    void toggleFullScreen();
+    QString titleText() const;
+    void noteStep(qint64 us);
+
+    SheetState& m_state;
+    QWidget* m_body;
+    board::BoardTable* m_kojin;
+    board::BoardTable* m_dantai;
+    QTimer m_debounce;
+    QTimer m_pageTimer;
+    QTimer m_markTimer;
+    QElapsedTimer m_pendingSince;
+    QThreadPool m_pool;
+    std::shared_ptr<const board::Refresh> m_shown;
+    board::RankMemory m_kojinRanks;
+    board::RankMemory m_dantaiRanks;
+    QDateTime m_lastChange;
+    bool m_busy = false;
+    bool m_again = false;
+    bool m_stale = true;
+    bool m_sideBySide = false;
+    bool m_showingDantai = false; // taking turns: the team table is on
+    int m_markMs = kMarkMs;
+    int m_refreshCount = 0;
+    qint64 m_longestStepUs = 0;
+};
+
+} // namespace sp
