@@ -252,9 +252,13 @@ void TfrmBoard::refreshDone(std::shared_ptr<Refresh> result)
 void TfrmBoard::arrange()
 {
     const QRect area = m_body->rect();
-    // The row height, and so the wanted widths, follow the body's height alone.
-    m_kojin->resize(m_kojin->width(), area.height());
-    m_dantai->resize(m_dantai->width(), area.height());
+    // The row height, and so the wanted widths, follow the body's height and the longer
+    // table: a few rows in larger type, many a page of 32.
+    const int lines = std::max(m_kojin->rowCount(), m_dantai->rowCount()) + 2;
+    for (BoardTable* t : {m_kojin, m_dantai}) {
+        t->resize(t->width(), area.height());
+        t->setLines(lines);
+    }
     const int kojinWidth = m_kojin->wantedWidth();
     const int dantaiWidth = m_dantai->wantedWidth();
     const bool both = m_kojin->hasRows() && m_dantai->hasRows();

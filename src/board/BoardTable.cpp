@@ -97,9 +97,26 @@ bool BoardTable::hasRows() const
     return t && t->rowCount() > 1;
 }
 
+int BoardTable::rowCount() const
+{
+    const TextTable* t = table();
+    return t ? t->rowCount() - 1 : 0;
+}
+
+void BoardTable::setLines(int lines)
+{
+    const int l = std::clamp(lines, kFewestLines, kLines);
+    if (l == m_lines)
+        return;
+    m_lines = l;
+    m_page = std::clamp(m_page, 0, pageCount() - 1);
+    relayout();
+    update();
+}
+
 int BoardTable::rowHeight() const
 {
-    return std::max(kMinRowHeight, height() / kLines);
+    return std::max(kMinRowHeight, height() / m_lines);
 }
 
 int BoardTable::rowsPerPage() const

@@ -13,14 +13,15 @@ namespace sp::board {
 // One table of the standings board, a page at a time in large type: a caption line with the
 // page indicator, the column headings, then the rows of the page. A row whose rank moved
 // at a recent refresh carries "▲" (risen) or "▼" (fallen) before its rank, with a tint.
-// The row height follows the panel's height, so that a tall screen shows 32 rows a page.
+// The row height follows the panel's height: a page of 32 rows, or larger type for fewer.
 class BoardTable final : public QWidget {
     Q_OBJECT
   public:
     enum class Kind { Kojin, Dantai };
 
-    // Lines of the panel's height: the caption, the headings and 32 rows.
+    // Lines of the panel's height: the caption, the headings and 32 rows; 16 at the fewest.
     static constexpr int kLines = 34;
+    static constexpr int kFewestLines = 16;
     static constexpr int kMinRowHeight = 14;
 
     BoardTable(Kind kind, QWidget* parent = nullptr);
@@ -29,6 +30,10 @@ class BoardTable final : public QWidget {
     void setRefresh(std::shared_ptr<const Refresh> refresh, const NumberSeparators& seps);
 
     bool hasRows() const;
+    // Rows of the table below its headings.
+    int rowCount() const;
+    // The lines the panel's height is divided into (kFewestLines to kLines).
+    void setLines(int lines);
     int rowHeight() const;
     int rowsPerPage() const;
     int pageCount() const;
@@ -73,6 +78,7 @@ class BoardTable final : public QWidget {
     std::shared_ptr<const Refresh> m_refresh;
     NumberSeparators m_seps;
     int m_page = 0;
+    int m_lines = kLines;
     Metrics m_metrics;
 };
 
