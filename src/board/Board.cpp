@@ -179,11 +179,6 @@ QString TfrmBoard::titleText() const
     return QFileInfo(QString::fromStdString(m_state.CurrentFileName)).fileName();
 }
 
-void TfrmBoard::noteStep(qint64 us)
-{
-    m_longestStepUs = std::max(m_longestStepUs, us);
-}
-
 void TfrmBoard::startRefresh()
 {
     m_pendingSince.invalidate();
@@ -200,7 +195,9 @@ void TfrmBoard::startRefresh()
     auto input = std::make_shared<RefreshInput>();
     input->title = cp932Title(titleText());
     input->updated = m_lastChange.toString(QStringLiteral("hh:mm:ss")).toStdString();
-    input->sheet = m_state.sheet;
+    // Into the room of the copy before: no fresh pages to touch for most of it.
+    m_sheetRoom = m_state.sheet;
+    input->sheet = std::move(m_sheetRoom);
     input->sheet.setListener(nullptr); // the copy is no grid's
     input->gameCount = m_state.GameCount;
     input->options = m_state.options;
@@ -220,7 +217,7 @@ void TfrmBoard::startRefresh()
         QMetaObject::invokeMethod(
             this, [this, result] { refreshDone(result); }, Qt::QueuedConnection);
     });
-    noteStep(step.nsecsElapsed() / 1000);
+    m_longestStartUs = std::max(m_longestStartUs, step.nsecsElapsed() / 1000);
 }
 
 void TfrmBoard::refreshDone(std::shared_ptr<Refresh> result)
@@ -231,6 +228,7 @@ void TfrmBoard::refreshDone(std::shared_ptr<Refresh> result)
     ++m_refreshCount;
     m_kojinRanks = std::move(result->kojinRanks);
     m_dantaiRanks = std::move(result->dantaiRanks);
+    m_sheetRoom = std::move(result->sheetRoom);
     std::shared_ptr<const Refresh> previous = std::move(m_shown);
     m_shown = std::move(result);
 
@@ -243,7 +241,7 @@ void TfrmBoard::refreshDone(std::shared_ptr<Refresh> result)
     // The tables before are freed off this thread: a large sheet's take a while.
     if (previous)
         m_pool.start([previous = std::move(previous)]() mutable { previous.reset(); });
-    noteStep(step.nsecsElapsed() / 1000);
+    m_longestHandOverUs = std::max(m_longestHandOverUs, step.nsecsElapsed() / 1000);
 
     if (m_again && following())
         startRefresh();

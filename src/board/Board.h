@@ -53,8 +53,11 @@ class TfrmBoard : public QWidget {
     const board::Refresh* shown() const { return m_shown.get(); }
     board::BoardTable* kojinTable() const { return m_kojin; }
     board::BoardTable* dantaiTable() const { return m_dantai; }
-    // The longest the user interface thread spent on one refresh (copy and hand-over), in µs.
-    qint64 longestStepUs() const { return m_longestStepUs; }
+    // The longest the user interface thread spent on a refresh's start (the copy of the
+    // sheet) and on its hand-over (the new standings shown), in µs, since the last reset.
+    qint64 longestStartUs() const { return m_longestStartUs; }
+    qint64 longestHandOverUs() const { return m_longestHandOverUs; }
+    void resetStepTimes() { m_longestStartUs = m_longestHandOverUs = 0; }
 
     QLabel* lblTitle;
     QLabel* lblUpdated;
@@ -78,7 +81,6 @@ class TfrmBoard : public QWidget {
     void arrange();
     void toggleFullScreen();
     QString titleText() const;
-    void noteStep(qint64 us);
 
     SheetState& m_state;
     QWidget* m_body;
@@ -92,6 +94,7 @@ class TfrmBoard : public QWidget {
     std::shared_ptr<const board::Refresh> m_shown;
     board::RankMemory m_kojinRanks;
     board::RankMemory m_dantaiRanks;
+    TextTable m_sheetRoom; // the last copy of the sheet, its room kept for the next
     QDateTime m_lastChange;
     bool m_busy = false;
     bool m_again = false;
@@ -100,7 +103,8 @@ class TfrmBoard : public QWidget {
     bool m_showingDantai = false; // taking turns: the team table is on
     int m_markMs = kMarkMs;
     int m_refreshCount = 0;
-    qint64 m_longestStepUs = 0;
+    qint64 m_longestStartUs = 0;
+    qint64 m_longestHandOverUs = 0;
 };
 
 } // namespace sp

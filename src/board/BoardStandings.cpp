@@ -4,45 +4,63 @@
 #include "sheet/Failure.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace sp::board {
 namespace {
 
 constexpr int kLayoutBCols = 15; // a six-game table after its activation
 
-// Competitor rows by affiliation and name; the same pair again gets its count appended.
-std::string kojinIdentity(const TextTable& kojin, int row, std::unordered_map<std::string, int>& seen)
+std::uint64_t hashOf(std::string_view text)
 {
-    const std::string_view affiliation = kojin.cell(2, row);
-    const std::string_view name = kojin.cell(3, row);
-    std::string id = std::to_string(affiliation.size());
-    id += ':';
-    id += affiliation;
-    id += name;
-    const int n = seen[id]++;
-    if (n > 0) {
-        id += '#';
-        id += std::to_string(n);
-    }
-    return id;
+    return std::hash<std::string_view>()(text);
 }
 
-// The moves of the rows against the ranks before; memory becomes the ranks now. A rank that
+std::uint64_t combined(std::uint64_t h, std::uint64_t more)
+{
+    return h ^ (more + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
+// Each row's identity: the hash of its texts, and of their count when the same texts came in
+// an earlier row.
+template <class HashOfRow> std::vector<std::uint64_t> identities(int rows, HashOfRow hashOfRow)
+{
+    std::vector<std::pair<std::uint64_t, int>> byHash;
+    byHash.reserve(static_cast<std::size_t>(std::max(rows - 1, 0)));
+    for (int r = 1; r < rows; ++r)
+        byHash.emplace_back(hashOfRow(r), r);
+    std::sort(byHash.begin(), byHash.end());
+    std::vector<std::uint64_t> ids(static_cast<std::size_t>(std::max(rows, 1)));
+    std::size_t first = 0; // of the run of equal hashes that i is in
+    for (std::size_t i = 0; i < byHash.size(); ++i) {
+        if (byHash[i].first != byHash[first].first)
+            first = i;
+        // The second of the same texts and later: a count of its own.
+        std::uint64_t id = byHash[i].first;
+        if (first != i)
+            id = combined(id, i - first);
+        ids[static_cast<std::size_t>(byHash[i].second)] = id;
+    }
+    return ids;
+}
+
+// The marks of the rows against the ranks before; memory becomes the ranks now. A rank that
 // changed starts a mark; one that stayed keeps a mark still running.
-template <class IdentityOf>
-std::vector<RowMark> follow(const TextTable& table, RankMemory& memory, std::int64_t now, std::int64_t markMs,
-                            IdentityOf identityOf)
+std::vector<RowMark> follow(const TextTable& table, const std::vector<std::uint64_t>& ids, RankMemory& memory,
+                            std::int64_t now, std::int64_t markMs)
 {
     const int rows = table.rowCount();
     std::vector<RowMark> marks(static_cast<std::size_t>(std::max(rows, 1)));
     RankMemory next;
-    next.entries.reserve(static_cast<std::size_t>(rows));
+    next.entries.reserve(static_cast<std::size_t>(std::max(rows - 1, 0)));
+    const auto byId = [](const RankMemory::Entry& e, std::uint64_t id) { return e.id < id; };
     for (int r = 1; r < rows; ++r) {
         RankMemory::Entry entry;
+        entry.id = ids[static_cast<std::size_t>(r)];
         entry.rank = rankOf(table.cell(0, r));
-        std::string id = identityOf(r);
-        if (const auto before = memory.entries.find(id); before != memory.entries.end()) {
-            const RankMemory::Entry& old = before->second;
+        const auto before = std::lower_bound(memory.entries.begin(), memory.entries.end(), entry.id, byId);
+        if (before != memory.entries.end() && before->id == entry.id) {
+            const RankMemory::Entry& old = *before;
             if (entry.rank != 0 && old.rank != 0 && entry.rank != old.rank) {
                 entry.move = entry.rank < old.rank ? Move::Up : Move::Down;
                 entry.until = now + markMs;
@@ -52,8 +70,10 @@ std::vector<RowMark> follow(const TextTable& table, RankMemory& memory, std::int
             }
         }
         marks[static_cast<std::size_t>(r)] = {entry.move, entry.until};
-        next.entries.insert_or_assign(std::move(id), entry);
+        next.entries.push_back(entry);
     }
+    std::sort(next.entries.begin(), next.entries.end(),
+              [](const RankMemory::Entry& x, const RankMemory::Entry& y) { return x.id < y.id; });
     memory = std::move(next);
     return marks;
 }
@@ -155,24 +175,24 @@ Refresh refresh(RefreshInput input)
         t.dantai = TextTable();
         out.dantaiFailure = failure.message();
     }
-    // The copy of the sheet goes here, off the user interface thread.
-    input.sheet = TextTable();
+    out.sheetRoom = std::move(input.sheet);
 
     out.kojinRanks = std::move(input.kojinRanks);
     out.dantaiRanks = std::move(input.dantaiRanks);
     if (t.hasKojin) {
-        std::unordered_map<std::string, int> seen;
-        seen.reserve(static_cast<std::size_t>(t.kojin.rowCount()));
-        out.kojinRowMarks = follow(t.kojin, out.kojinRanks, input.now, input.markMs,
-                                   [&](int r) { return kojinIdentity(t.kojin, r, seen); });
+        const std::vector<std::uint64_t> ids = identities(t.kojin.rowCount(), [&](int r) {
+            return combined(hashOf(t.kojin.cell(2, r)), hashOf(t.kojin.cell(3, r)));
+        });
+        out.kojinRowMarks = follow(t.kojin, ids, out.kojinRanks, input.now, input.markMs);
         out.kojinColumns = kojinBoardColumns(t.kojin);
         out.kojinWidths = widthsOf(t.kojin, out.kojinColumns, isKojinNumberColumn, 0);
     } else {
         out.kojinRanks = RankMemory();
     }
     if (t.hasDantai) {
-        out.dantaiRowMarks = follow(t.dantai, out.dantaiRanks, input.now, input.markMs,
-                                    [&](int r) { return std::string(t.dantai.cell(1, r)); });
+        const std::vector<std::uint64_t> ids =
+            identities(t.dantai.rowCount(), [&](int r) { return hashOf(t.dantai.cell(1, r)); });
+        out.dantaiRowMarks = follow(t.dantai, ids, out.dantaiRanks, input.now, input.markMs);
         out.dantaiColumns = dantaiBoardColumns(t.dantai);
         out.dantaiWidths = widthsOf(t.dantai, out.dantaiColumns, isDantaiNumberColumn, 1);
         // Total pins have no decimals; the averages one.

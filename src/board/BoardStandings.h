@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // The standings board's refresh: the individual and team results tables computed from a
@@ -18,15 +17,17 @@ namespace sp::board {
 // Which way a row's rank went at a recent refresh.
 enum class Move : std::uint8_t { None, Up, Down };
 
-// The ranks of one refresh by competitor (affiliation and name, counted when the same pair
-// comes more than once) or by team name, with the marks that are still running.
+// The ranks of one refresh by competitor (affiliation and name, counted in table order when
+// the same pair comes more than once) or by team name, with the marks that are still
+// running; held as hashes of those texts, sorted.
 struct RankMemory {
     struct Entry {
+        std::uint64_t id = 0;
         int rank = 0; // 0: not ranked
         Move move = Move::None;
         std::int64_t until = 0; // the mark's end, in the clock of the refresh
     };
-    std::unordered_map<std::string, Entry> entries;
+    std::vector<Entry> entries; // by id
 };
 
 // A row's mark: the way its rank went and when the mark ends.
@@ -62,6 +63,8 @@ struct Refresh {
     std::vector<int> dantaiWidths;
     RankMemory kojinRanks;
     RankMemory dantaiRanks;
+    // The copy of the sheet, handed back so that the next copy reuses its room.
+    TextTable sheetRoom;
 };
 
 // The sheet and what the computation reads besides, copied on the user interface thread.

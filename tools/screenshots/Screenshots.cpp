@@ -135,7 +135,8 @@ int main(int argc, char** argv)
         // Without a window manager full screen takes no size of its own: the screen's.
         board.setGeometry(board.screen()->geometry());
         const auto refreshed = [&board](int count) {
-            return QTest::qWaitFor([&] { return board.refreshCount() >= count && !board.isRefreshing(); }, 5000);
+            return QTest::qWaitFor([&] { return board.refreshCount() >= count && !board.isRefreshing(); },
+                                   5000);
         };
         if (refreshed(1)) {
             const QString before = fx.cell(4, 3);
