@@ -9,6 +9,7 @@ packages=(
     fonts-ipafont-gothic fonts-ipafont-mincho
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     poppler-utils libcanberra-dev
+    qt6-httpserver-dev qt6-websockets-dev libqrencode-dev chromium
     desktop-file-utils appstream dpkg-dev file
 )
 if [ -n "${STRIKEPAD_EXTRA_PACKAGES:-}" ]; then

@@ -72,4 +72,29 @@ void writeCheckBoxOptions(const Options& options)
                   {"HDmushi_option", options.HDmushi_option}});
 }
 
+PublishSettings readPublishSettings()
+{
+    PublishSettings settings;
+    const auto key = store::Key::open(store::kProgramKey);
+    const auto read = [&key](const char* name) -> std::optional<int> {
+        try {
+            const auto value = key ? key->read(QString::fromLatin1(name)) : std::nullopt;
+            if (value)
+                return readOption(key.get(), QString::fromLatin1(name));
+        } catch (const Failure&) {
+        }
+        return std::nullopt;
+    };
+    if (const auto publish = read("WebPublish"))
+        settings.publish = *publish != 0;
+    if (const auto port = read("WebPort"); port && *port >= 1 && *port <= 65535)
+        settings.port = *port;
+    return settings;
+}
+
+void writePublishSettings(const PublishSettings& settings)
+{
+    writeOptions({{"WebPublish", settings.publish ? 1 : 0}, {"WebPort", settings.port}});
+}
+
 } // namespace sp::settings

@@ -20,4 +20,13 @@ void writeHoukou(const Options& options);
 // On OK in the options dialog: handicap, HGoption, HDmushi_option, in this order.
 void writeCheckBoxOptions(const Options& options);
 
+// The network page's switch and port ("WebPublish", "WebPort"), beside the options. Off and
+// port 8080 when missing; a value of the wrong type or out of range counts as missing.
+struct PublishSettings {
+    bool publish = false;
+    int port = 8080;
+};
+PublishSettings readPublishSettings();
+void writePublishSettings(const PublishSettings& settings);
+
 } // namespace sp::settings

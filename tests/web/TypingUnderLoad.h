@@ -1,0 +1,115 @@
+#pragma once
+
+#include "LoadClients.h"
+#include "StandingsFromSheet.h"
+#include "UiFixture.h"
+#include "app/Main.h"
+#include "sheet/Cp932.h"
+#include "sheet/SheetState.h"
+#include "web/StandingsPublisher.h"
+#include "web/StandingsServer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <algorithm>
+#include <random>
+
+// The load run of the network page: polling clients on their own thread while the operator
+// types scores into the real main window and the standings are published again about a
+// second after each change, as the board does. The longest turn of the user interface
+// thread's event loop, serving and the republication included, is what the operator feels.
+// The standings follow a change within a second even while typing goes on.
+namespace sp::webtest {
+
+// A sheet of six games with competitors in clubs of ten, fixed random scores.
+inline TextTable loadSheet(int competitors)
+{
+    TextTable t;
+    t.setSize(10, competitors + 1);
+    t.setFixedRows(1);
+    const char* heads[] = {"ﾚｰﾝ#",  " 所　属 ", " 　氏　名　", "ﾊﾝﾃﾞｨ", " 1Ｇ ",
+                           " 2Ｇ ", " 3Ｇ ",    " 4Ｇ ",       " 5Ｇ ", " 6Ｇ "};
+    for (int c = 0; c < 10; ++c)
+        t.setCell(c, 0, sjis(heads[c]));
+    std::mt19937 rng(7);
+    for (int r = 1; r <= competitors; ++r) {
+        t.setCell(0, r, std::to_string(r % 40 + 1));
+        t.setCell(1, r, sjis("倶楽部") + std::to_string(r % 48));
+        t.setCell(2, r, sjis("山田　") + std::to_string(r));
+        t.setCell(3, r, std::to_string(rng() % 40));
+        for (int g = 4; g < 10; ++g)
+            t.setCell(g, r, std::to_string(100 + rng() % 201));
+    }
+    return t;
+}
+
+struct TypingLoadResult {
+    LoadReport load;
+    double longestTurnMs = 0;
+    int turnsOver16ms = 0;
+    int enters = 0;
+    int publications = 0;
+    qint64 served = 0;
+};
+
+// Runs options' clients against panel's server while typing on fx's sheet (which must hold
+// competitors rows of six games); returns when the clients are done.
+inline TypingLoadResult typeUnderLoad(uitest::MainWindowFixture& fx, web::PublishPanel& panel,
+                                      LoadOptions options)
+{
+    TypingLoadResult result;
+    const auto publish = [&] {
+        panel.publish(standingsFromSheet(fx.state().sheet, 6, fx.state().options, "taikai.csv",
+                                         std::to_string(result.publications)));
+        ++result.publications;
+    };
+    publish();
+    (void)QTest::qWaitFor([&] { return panel.isUpToDate(); }, 10000);
+    const qint64 servedBefore = panel.server()->requestsServed();
+    options.port = panel.servingPort();
+
+    LoadRun run(options);
+    const int rows = fx.state().sheet.rowCount() - 1;
+    QElapsedTimer sinceKey;
+    sinceKey.start();
+    QElapsedTimer sinceChange;
+    bool pending = false;
+    int key = 0;
+    while (!run.finished()) {
+        QElapsedTimer turn;
+        turn.start();
+        if (sinceKey.elapsed() >= 40) {
+            sinceKey.restart();
+            // A game score typed digit by digit, Enter after three.
+            if (key % 4 == 0)
+                fx.state().sheet.setCurrent(4 + key / 4 % 6, 1 + (key * 7919) % rows);
+            if (key % 4 == 3) {
+                fx.pressEnter();
+                ++result.enters;
+                if (!pending)
+                    sinceChange.restart();
+                pending = true;
+            } else {
+                fx.typeText(QString(QChar(u'1' + key % 2)));
+            }
+            ++key;
+        }
+        if (pending && sinceChange.elapsed() >= 1000) {
+            pending = false;
+            publish();
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const double ms = static_cast<double>(turn.nsecsElapsed()) / 1e6;
+        result.longestTurnMs = std::max(result.longestTurnMs, ms);
+        result.turnsOver16ms += ms > 16 ? 1 : 0;
+        QTest::qSleep(1);
+    }
+    result.load = run.report();
+    result.served = panel.server()->requestsServed() - servedBefore;
+    return result;
+}
+
+} // namespace sp::webtest
