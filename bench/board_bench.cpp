@@ -45,7 +45,10 @@ BENCHMARK(BM_SheetCopy)->Unit(benchmark::kMillisecond);
 // before, the column widths.
 void BM_RefreshOnWorker(benchmark::State& state)
 {
-    board::RankMemory kojin = board::refresh({"", "", sheet(), 6}).kojinRanks;
+    board::RefreshInput first;
+    first.sheet = sheet();
+    first.gameCount = 6;
+    board::RankMemory kojin = board::refresh(std::move(first)).kojinRanks;
     for (auto _ : state) {
         state.PauseTiming();
         board::RefreshInput in;

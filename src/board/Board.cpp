@@ -6,7 +6,9 @@
 #include "platform/Text.h"
 #include "printing/PrintCommands.h"
 #include "settings/Store.h"
+#include "web/StandingsPublisher.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -82,6 +84,10 @@ TfrmBoard::TfrmBoard(SheetState& state, QWidget* parent) : QWidget(parent, Qt::W
     PublishArea->setObjectName(QStringLiteral("PublishArea"));
     auto* publish = new QHBoxLayout(PublishArea);
     publish->setContentsMargins(0, 0, 0, 0);
+    PublishPanel1 = new web::PublishPanel(PublishArea);
+    publish->addWidget(PublishPanel1);
+    if (auto* check = PublishPanel1->findChild<QCheckBox*>(QStringLiteral("chkPublish")))
+        connect(check, &QCheckBox::toggled, this, &TfrmBoard::publishingToggled);
     footer->addWidget(PublishArea);
     footer->addStretch(1);
     btnOK = new QPushButton(u8q("閉じる"), this);
@@ -109,6 +115,8 @@ TfrmBoard::TfrmBoard(SheetState& state, QWidget* parent) : QWidget(parent, Qt::W
     WinPlace4->setKeyName(store::kProgramKey);
     resize(960, 600);
     m_lastChange = QDateTime::currentDateTime();
+    // The unit of the results windows' grids, so that the tables' widths are theirs too.
+    m_gridCharWidth = fonts::charWidth(fonts::font(fonts::gothic(), 15));
     FormCreate();
 }
 
@@ -164,7 +172,18 @@ void TfrmBoard::sheetChanged()
 
 bool TfrmBoard::following() const
 {
-    return isVisible();
+    return isVisible() || PublishPanel1->isPublishing();
+}
+
+void TfrmBoard::publishingToggled(bool on)
+{
+    if (!on || !PublishPanel1->isPublishing())
+        return;
+    // The page starts with the standings the board shows, or with new ones.
+    if (m_shown && !m_stale)
+        PublishPanel1->publish(m_shown->standings);
+    else if (!m_debounce.isActive())
+        startRefresh();
 }
 
 void TfrmBoard::setPageInterval(int ms)
@@ -202,8 +221,10 @@ void TfrmBoard::startRefresh()
     input->gameCount = m_state.GameCount;
     input->options = m_state.options;
     input->seps = printing::localeSeparators();
+    input->charWidth = m_gridCharWidth;
     input->now = board::steadyMs();
     input->markMs = m_markMs;
+    input->forPage = PublishPanel1->isPublishing();
     input->kojinRanks = std::move(m_kojinRanks);
     input->dantaiRanks = std::move(m_dantaiRanks);
     m_pool.start([this, input] {
@@ -229,6 +250,14 @@ void TfrmBoard::refreshDone(std::shared_ptr<Refresh> result)
     m_kojinRanks = std::move(result->kojinRanks);
     m_dantaiRanks = std::move(result->dantaiRanks);
     m_sheetRoom = std::move(result->sheetRoom);
+    // The page gets its own copy, made on the worker; one switched on meanwhile gets one here.
+    if (PublishPanel1->isPublishing()) {
+        if (result->forPage)
+            PublishPanel1->publish(*std::move(result->forPage));
+        else
+            PublishPanel1->publish(result->standings);
+    }
+    result->forPage.reset();
     std::shared_ptr<const Refresh> previous = std::move(m_shown);
     m_shown = std::move(result);
 
@@ -332,8 +361,10 @@ void TfrmBoard::resizeEvent(QResizeEvent* event)
 void TfrmBoard::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    // A hidden board follows nothing; it refreshes when shown again.
-    m_debounce.stop();
+    // A hidden board follows the sheet only for the network page; else it refreshes when
+    // shown again.
+    if (!following())
+        m_debounce.stop();
     m_pageTimer.stop();
     m_markTimer.stop();
 }

@@ -21,12 +21,17 @@ class TWinPlace;
 namespace board {
 class BoardTable;
 }
+namespace web {
+class PublishPanel;
+}
 
 // The standings board "成績ボード": the individual and team standings in large type for a
 // second screen, full screen on the screen it stands on. It follows the sheet: a change
 // starts a refresh a second later (debounced), computed off the user interface thread on a
 // copy of the sheet by the results windows' own code. Long tables page by themselves; the
-// two tables stand side by side when the screen is wide enough, else they take turns.
+// two tables stand side by side when the screen is wide enough, else they take turns. The
+// network page's panel at its foot serves the same standings; while it is on, the board
+// follows the sheet also when it is closed.
 class TfrmBoard : public QWidget {
     Q_OBJECT
   public:
@@ -61,7 +66,8 @@ class TfrmBoard : public QWidget {
 
     QLabel* lblTitle;
     QLabel* lblUpdated;
-    QWidget* PublishArea; // the network page's panel
+    QWidget* PublishArea; // holds the network page's panel
+    web::PublishPanel* PublishPanel1;
     QPushButton* btnOK;
     TWinPlace* WinPlace4;
 
@@ -76,6 +82,7 @@ class TfrmBoard : public QWidget {
     void FormDestroy();
     bool following() const;
     void startRefresh();
+    void publishingToggled(bool on);
     void refreshDone(std::shared_ptr<board::Refresh> result);
     void nextPage();
     void arrange();
@@ -102,6 +109,7 @@ class TfrmBoard : public QWidget {
     bool m_sideBySide = false;
     bool m_showingDantai = false; // taking turns: the team table is on
     int m_markMs = kMarkMs;
+    int m_gridCharWidth = TextTable::kDefaultCharWidth;
     int m_refreshCount = 0;
     qint64 m_longestStartUs = 0;
     qint64 m_longestHandOverUs = 0;

@@ -158,6 +158,12 @@ Refresh refresh(RefreshInput input)
     Standings& t = out.standings;
     t.title = std::move(input.title);
     t.updated = std::move(input.updated);
+    // The tables start as the results windows' do: a heading row and one row, fixed.
+    for (TextTable* table : {&t.kojin, &t.dantai}) {
+        table->setCharWidth(input.charWidth);
+        table->setSize(table == &t.kojin ? 5 : 7, 2);
+        table->setFixedRows(1);
+    }
     try {
         computeKojin(input.sheet, input.gameCount, input.options, t.kojin);
         t.marks = runKojinActivation(t.kojin, input.gameCount, input.options);
@@ -202,6 +208,8 @@ Refresh refresh(RefreshInput input)
     } else {
         out.dantaiRanks = RankMemory();
     }
+    if (input.forPage)
+        out.forPage = t;
     for (const auto* marks : {&out.kojinRowMarks, &out.dantaiRowMarks})
         for (const RowMark& m : *marks)
             out.lastMarkEnd = std::max(out.lastMarkEnd, m.until);

@@ -4,8 +4,10 @@
 #include "results/KojinResults.h"
 #include "settings/Options.h"
 #include "sheet/TextTable.h"
+#include "web/Standings.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,17 +38,10 @@ struct RowMark {
     std::int64_t until = 0;
 };
 
-// The standings of one refresh: the competition's title, the time of the last change and the
-// tables as the results windows hold them after their activation.
-struct Standings {
-    std::string title;   // the score file's name ("noname" without one), code page 932
-    std::string updated; // the time of the last change, "hh:mm:ss"
-    TextTable kojin;
-    KojinMarks marks;
-    TextTable dantai;
-    bool hasKojin = false;
-    bool hasDantai = false;
-};
+// The standings of one refresh, as the network page serves them: the competition's title
+// (the score file's name, "noname" without one), the time of the last change ("hh:mm:ss")
+// and the tables as the results windows hold them after their activation.
+using Standings = web::Standings;
 
 // What one refresh hands to the board. A table that could not be computed is empty and has
 // its failure's message.
@@ -65,6 +60,8 @@ struct Refresh {
     RankMemory dantaiRanks;
     // The copy of the sheet, handed back so that the next copy reuses its room.
     TextTable sheetRoom;
+    // A copy of the standings for the network page, made when asked for.
+    std::optional<Standings> forPage;
 };
 
 // The sheet and what the computation reads besides, copied on the user interface thread.
@@ -75,10 +72,12 @@ struct RefreshInput {
     int gameCount = 0;
     Options options;
     NumberSeparators seps;
-    std::int64_t now = 0;    // milliseconds of a steady clock
-    std::int64_t markMs = 0; // how long a rank change stays marked
-    RankMemory kojinRanks;   // of the refresh before
+    int charWidth = TextTable::kDefaultCharWidth; // a of the results windows' grids
+    std::int64_t now = 0;                         // milliseconds of a steady clock
+    std::int64_t markMs = 0;                      // how long a rank change stays marked
+    RankMemory kojinRanks;                        // of the refresh before
     RankMemory dantaiRanks;
+    bool forPage = false; // the network page wants a copy of the standings
 };
 
 // Computes both tables (computeKojin and runKojinActivation, computeDantai and

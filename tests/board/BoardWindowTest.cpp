@@ -11,11 +11,16 @@
 #include "results/Dantai.h"
 #include "results/Kojin.h"
 #include "settings/Store.h"
+#include "web/StandingsPublisher.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +54,21 @@ std::vector<Entry> manyCompetitors(int n)
     return out;
 }
 
+// The body of a GET on loopback, answered within 5 s, or empty.
+QByteArray fetch(quint16 port, const QString& path)
+{
+    QNetworkAccessManager nam;
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)));
+    request.setTransferTimeout(5000);
+    QNetworkReply* reply = nam.get(request);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!reply->isFinished())
+        finished.wait(6000);
+    const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    delete reply;
+    return body;
+}
+
 } // namespace
 
 class BoardWindowTest : public QObject {
@@ -68,6 +88,7 @@ class BoardWindowTest : public QObject {
     void rowsScaleToTheScreen();
     void pagesByItself();
     void remembersItsPlacement();
+    void feedsTheNetworkPageAlsoWhenClosed();
 
   private:
     // The sheet written in place (the grid keeps following it), the menus as after an Enter.
@@ -161,6 +182,9 @@ void BoardWindowTest::sameRanksAsTheResultsWindows()
         for (int row = 0; row < theirs->rowCount(); ++row)
             for (int c = 0; c < theirs->colCount(); ++c)
                 QCOMPARE(sp::toQString(mine->cell(c, row)), sp::toQString(theirs->cell(c, row)));
+        QCOMPARE(mine->fixedRows(), theirs->fixedRows());
+        for (int c = 0; c < theirs->colCount(); ++c)
+            QCOMPARE(mine->colWidth(c), theirs->colWidth(c));
     }
     QCOMPARE(r.standings.marks.panels, fx->main().frmKojin()->marks().panels);
 
@@ -277,12 +301,10 @@ void BoardWindowTest::pagesByItself()
     QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
     QCOMPARE(k.pageText(), QStringLiteral("1 / %1").arg(pages));
     QCOMPARE(k.shownRow(0).at(3), QStringLiteral("P1"));
-    const int perPage = k.rowsPerPage();
-
     b.setPageInterval(50);
     QTRY_COMPARE(k.page(), 1);
     QCOMPARE(k.pageText(), QStringLiteral("2 / %1").arg(pages));
-    QCOMPARE(k.shownRow(0).at(3), QStringLiteral("P%1").arg(perPage + 1));
+    QCOMPARE(k.shownRow(0).at(3), QStringLiteral("P%1").arg(k.rowsPerPage() + 1));
     // After the individual pages the teams' turn, then the individuals' again.
     QVERIFY(!b.isSideBySide());
     QTRY_VERIFY(b.dantaiTable()->isVisible());
@@ -326,6 +348,38 @@ void BoardWindowTest::remembersItsPlacement()
     QTest::keyClick(&b, Qt::Key_Escape);
     QTRY_VERIFY(!b.isFullScreen());
     QTRY_COMPARE(b.geometry(), placed);
+}
+
+void BoardWindowTest::feedsTheNetworkPageAlsoWhenClosed()
+{
+    loadSheet(3, {{"1", "Alpha", "Ann", "", {"200", "190", "180"}},
+                  {"2", "Beta", "Bob", "", {"150", "150", "150"}}});
+    sp::TfrmBoard& b = openBoard();
+    sp::web::PublishPanel& panel = *b.PublishPanel1;
+    QCOMPARE(panel.parentWidget(), b.PublishArea);
+    QVERIFY(!panel.isPublishing()); // off by default
+    panel.setListenAddress(QHostAddress::LocalHost, 0);
+    auto* check = panel.findChild<QCheckBox*>(QStringLiteral("chkPublish"));
+    QVERIFY(check);
+    check->setChecked(true);
+    QVERIFY(panel.isPublishing());
+    // Switched on, the page serves the standings the board shows.
+    QTRY_VERIFY_WITH_TIMEOUT(panel.isUpToDate(), 5000);
+    const QByteArray before = fetch(panel.servingPort(), QStringLiteral("/standings.json"));
+    QVERIFY(before.contains("Ann"));
+    QVERIFY(before.contains("570"));
+    QVERIFY(!before.contains("600"));
+
+    // Closed, the board still follows the sheet for the page.
+    b.close();
+    const int refreshes = b.refreshCount();
+    fx->enterCell(4, 2, QStringLiteral("300")); // Bob: 600, first
+    QTRY_VERIFY_WITH_TIMEOUT(b.refreshCount() > refreshes && !b.isRefreshing() && panel.isUpToDate(), 5000);
+    const QByteArray after = fetch(panel.servingPort(), QStringLiteral("/standings.json"));
+    QVERIFY(after.contains("600"));
+    QVERIFY(after.indexOf("Bob") < after.indexOf("Ann"));
+    check->setChecked(false);
+    QVERIFY(!panel.isPublishing());
 }
 
 QTEST_MAIN(BoardWindowTest)
