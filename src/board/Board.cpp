@@ -109,6 +109,9 @@ TfrmBoard::TfrmBoard(SheetState& state, QWidget* parent) : QWidget(parent, Qt::W
             m_kojin->update();
             m_dantai->update();
         }
+        // Save As names the competition without changing the sheet.
+        if (m_shown && !isRefreshing() && cp932Title(titleText()) != m_shown->standings.title)
+            startRefresh();
     });
 
     WinPlace4 = new TWinPlace(this, QStringLiteral("WinPlace4"));

@@ -85,6 +85,7 @@ class BoardWindowTest : public QObject {
     void sameRanksAsTheResultsWindows();
     void followsAnEnter();
     void followsTheOptions();
+    void titleIsTheFileName();
     void rowsScaleToTheScreen();
     void pagesByItself();
     void remembersItsPlacement();
@@ -258,6 +259,21 @@ void BoardWindowTest::followsTheOptions()
     fx->main().hideResultWindows(); // what OK in the options dialog does
     QTRY_VERIFY_WITH_TIMEOUT(b.refreshCount() > before && !b.isRefreshing(), 4000);
     QCOMPARE(b.kojinTable()->shownRow(0).at(3), QStringLiteral("B"));
+}
+
+void BoardWindowTest::titleIsTheFileName()
+{
+    loadSheet(3, {{"1", "Alpha", "A", "", {"100", "100", "100"}}});
+    sp::TfrmBoard& b = openBoard();
+    QCOMPARE(b.lblTitle->text(), QStringLiteral("noname"));
+    // Save As names the competition: the board follows without a change of the sheet.
+    QTemporaryDir dir;
+    fx->chooseInNextFileDialog(dir.path(), QStringLiteral("taikai"));
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuWrite")));
+    QVERIFY(fx->modals().allAnswered());
+    QTRY_COMPARE_WITH_TIMEOUT(b.lblTitle->text(), QStringLiteral("taikai.csv"), 4000);
+    QCOMPARE(b.shown()->standings.title, std::string("taikai.csv"));
+    QVERIFY(b.shown()->standings.updated.size() == 8); // hh:mm:ss
 }
 
 void BoardWindowTest::rowsScaleToTheScreen()
