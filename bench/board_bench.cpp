@@ -41,6 +41,17 @@ void BM_SheetCopy(benchmark::State& state)
 }
 BENCHMARK(BM_SheetCopy)->Unit(benchmark::kMillisecond);
 
+// The same into the room of the copy before, as the board takes it.
+void BM_SheetCopyIntoRoom(benchmark::State& state)
+{
+    TextTable room = sheet();
+    for (auto _ : state) {
+        room = sheet();
+        benchmark::DoNotOptimize(room.storeBytes());
+    }
+}
+BENCHMARK(BM_SheetCopyIntoRoom)->Unit(benchmark::kMillisecond);
+
 // The worker's part: both tables computed and activated, the moves against the refresh
 // before, the column widths.
 void BM_RefreshOnWorker(benchmark::State& state)
