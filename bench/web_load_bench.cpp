@@ -1,7 +1,7 @@
 // The network page under load on loopback: 200 clients poll the standings every second for
-// 60 s (STRIKEPAD_LOAD_SECONDS to change) while scores are typed into the real main window and
-// the standings are published again after each change; 20 more clients send requests and
-// never read. Counters: the requests served, the latency of the polling clients (p50, p99,
+// 60 s (STRIKEPAD_LOAD_SECONDS, STRIKEPAD_LOAD_CLIENTS and STRIKEPAD_LOAD_SILENT to change) while scores are
+// typed into the real main window and the standings are published again after each change; 20 more clients
+// send requests and never read. Counters: the requests served, the latency of the polling clients (p50, p99,
 // longest; target p99 <= 50 ms), the longest event-loop turn (target <= 16 ms), the silent
 // clients the server closed, and failures (none expected).
 
@@ -20,8 +20,10 @@ void BM_PollingWhileTyping(benchmark::State& state)
     const int competitors = static_cast<int>(state.range(0));
     const char* seconds = std::getenv("STRIKEPAD_LOAD_SECONDS");
     webtest::LoadOptions options;
-    options.clients = 200;
-    options.silentClients = 20;
+    const char* clients = std::getenv("STRIKEPAD_LOAD_CLIENTS");
+    const char* silent = std::getenv("STRIKEPAD_LOAD_SILENT");
+    options.clients = clients ? std::atoi(clients) : 200;
+    options.silentClients = silent ? std::atoi(silent) : 20;
     options.period = std::chrono::milliseconds(1000);
     options.duration = std::chrono::seconds(seconds ? std::atoi(seconds) : 60);
 
@@ -54,6 +56,9 @@ void BM_PollingWhileTyping(benchmark::State& state)
     state.counters["max_ms"] = r.load.maxMs;
     state.counters["longest_turn_ms"] = r.longestTurnMs;
     state.counters["turns_over_16ms"] = r.turnsOver16ms;
+    state.counters["longest_key_ms"] = r.longestKeyMs;
+    state.counters["longest_publish_ms"] = r.longestPublishMs;
+    state.counters["longest_events_ms"] = r.longestEventsMs;
     state.counters["enters"] = r.enters;
     state.counters["publications"] = r.publications;
     state.counters["silent_closed"] = r.load.silentClosedByServer;

@@ -11,3 +11,6 @@ mkdir -p "$out"
 QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1 LANG=ja_JP.UTF-8 \
     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
     build/tools/screenshots/strikepad_screenshots "$out" doc/sample.csv
+# The network page at a phone's size, by headless Chromium (Debian package chromium).
+cmake --build --preset default --target strikepad_webshot
+QT_QPA_PLATFORM=offscreen build/tools/screenshots/strikepad_webshot "$out/web.png" doc/sample.csv

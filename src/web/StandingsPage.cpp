@@ -311,24 +311,29 @@ void appendJsonString(std::string& out, std::string_view utf8)
 {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
+    std::size_t run = 0; // start of the bytes that go as they are
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto b = static_cast<unsigned char>(utf8[i]);
+        const bool lineSeparator = b == 0xE2 && i + 2 < utf8.size() &&
+                                   static_cast<unsigned char>(utf8[i + 1]) == 0x80 &&
+                                   (static_cast<unsigned char>(utf8[i + 2]) & 0xFE) == 0xA8;
+        if (b >= 0x20 && b != '"' && b != '\\' && b != '<' && b != '>' && b != '&' && !lineSeparator)
+            continue;
+        out.append(utf8, run, i - run);
         if (b == '"' || b == '\\') {
             out += '\\';
             out += static_cast<char>(b);
-        } else if (b < 0x20 || b == '<' || b == '>' || b == '&') {
-            out += "\\u00";
-            out += kHex[b >> 4];
-            out += kHex[b & 15];
-        } else if (b == 0xE2 && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0x80 &&
-                   (static_cast<unsigned char>(utf8[i + 2]) & 0xFE) == 0xA8) {
+        } else if (lineSeparator) {
             // U+2028 and U+2029 end a line in older script engines.
             out += static_cast<unsigned char>(utf8[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
             i += 2;
         } else {
-            out += static_cast<char>(b);
+            const char escape[] = {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 15]};
+            out.append(escape, sizeof escape);
         }
+        run = i + 1;
     }
+    out.append(utf8, run, utf8.size() - run);
     out += '"';
 }
 

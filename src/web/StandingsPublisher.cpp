@@ -16,7 +16,10 @@
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace sp::web {
 namespace {
@@ -110,7 +113,16 @@ void PublishPanel::publish(const Standings& standings)
 
 void PublishPanel::publish(Standings&& standings)
 {
-    m_latest = std::make_shared<const Standings>(std::move(standings));
+    publish(std::make_shared<const Standings>(std::move(standings)));
+}
+
+void PublishPanel::publish(std::shared_ptr<const Standings> standings)
+{
+    if (!standings)
+        return;
+    // Tables of 100,000 competitors take a while to free: not on this thread.
+    if (std::shared_ptr<const Standings> old = std::exchange(m_latest, std::move(standings)))
+        QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
     ++m_latestSerial;
     if (m_server && !m_build.isRunning())
         buildLatest();

@@ -29,6 +29,8 @@ class PublishPanel final : public QWidget {
     // the newest standings win when several arrive while one is being made.
     void publish(const Standings& standings);
     void publish(Standings&& standings);
+    // Shared with the caller, never copied: the standings must not change after the call.
+    void publish(std::shared_ptr<const Standings> standings);
 
     bool isPublishing() const;
     // The port served on (0 while off).

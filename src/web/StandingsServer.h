@@ -24,7 +24,7 @@ class StandingsServer final : public QAbstractHttpServer {
     Q_OBJECT
   public:
     struct Limits {
-        int maxConnections = 256;
+        int maxConnections = 500;
         qint64 maxRequestBytes = 16 * 1024;  // the request line and headers (a body is refused)
         qint64 maxUnsentBytes = 1024 * 1024; // answers waiting for a client before it is dropped
         int idleMilliseconds = 20000;

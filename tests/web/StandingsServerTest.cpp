@@ -256,13 +256,16 @@ void StandingsServerTest::entityTagsAndNotModified()
     // A new score: new standings, a new tag, and the old tag no longer matches.
     sheet.setCell(4, 3, "300");
     QSignalSpy published(panel.get(), &PublishPanel::published);
-    panel->publish(sp::webtest::standingsFromSheet(sheet, 3));
+    // Handed over shared, as the board does: served as it is, never copied.
+    const auto shared = std::make_shared<const sp::web::Standings>(sp::webtest::standingsFromSheet(sheet, 3));
+    panel->publish(shared);
     QVERIFY(published.wait(5000));
     const Reply changed =
         fetch(nam, port, "GET", QStringLiteral("/standings.json"), {{"If-None-Match", tag}});
     QCOMPARE(changed.status, 200);
     QVERIFY(changed.headers.value("etag") != tag);
     QVERIFY(changed.body.contains("300"));
+    QCOMPARE(changed.body, QByteArray::fromStdString(sp::web::standingsJson(*shared)));
 }
 
 void StandingsServerTest::jsonEqualsTheResultWindowsCells()

@@ -50,6 +50,11 @@ struct TypingLoadResult {
     LoadReport load;
     double longestTurnMs = 0;
     int turnsOver16ms = 0;
+    // The parts of the longest turns: a key or Enter on the sheet, the republication (the
+    // standings computed and handed to the panel), and the events (serving included).
+    double longestKeyMs = 0;
+    double longestPublishMs = 0;
+    double longestEventsMs = 0;
     int enters = 0;
     int publications = 0;
     qint64 served = 0;
@@ -81,6 +86,8 @@ inline TypingLoadResult typeUnderLoad(uitest::MainWindowFixture& fx, web::Publis
     while (!run.finished()) {
         QElapsedTimer turn;
         turn.start();
+        QElapsedTimer part;
+        part.start();
         if (sinceKey.elapsed() >= 40) {
             sinceKey.restart();
             // A game score typed digit by digit, Enter after three.
@@ -97,11 +104,18 @@ inline TypingLoadResult typeUnderLoad(uitest::MainWindowFixture& fx, web::Publis
             }
             ++key;
         }
+        result.longestKeyMs = std::max(result.longestKeyMs, static_cast<double>(part.nsecsElapsed()) / 1e6);
+        part.restart();
         if (pending && sinceChange.elapsed() >= 1000) {
             pending = false;
             publish();
         }
+        result.longestPublishMs =
+            std::max(result.longestPublishMs, static_cast<double>(part.nsecsElapsed()) / 1e6);
+        part.restart();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        result.longestEventsMs =
+            std::max(result.longestEventsMs, static_cast<double>(part.nsecsElapsed()) / 1e6);
         const double ms = static_cast<double>(turn.nsecsElapsed()) / 1e6;
         result.longestTurnMs = std::max(result.longestTurnMs, ms);
         result.turnsOver16ms += ms > 16 ? 1 : 0;
