@@ -184,9 +184,16 @@ void TfrmBoard::publishingToggled(bool on)
         return;
     // The page starts with the standings the board shows, or with new ones.
     if (m_shown && !m_stale)
-        PublishPanel1->publish(m_shown->standings);
+        publish();
     else if (!m_debounce.isActive())
         startRefresh();
+}
+
+void TfrmBoard::publish()
+{
+    // The standings shown, shared with the page: never copied, never changed once handed over.
+    if (m_shown && PublishPanel1->isPublishing())
+        PublishPanel1->publish(std::shared_ptr<const web::Standings>(m_shown, &m_shown->standings));
 }
 
 void TfrmBoard::setPageInterval(int ms)
@@ -227,7 +234,6 @@ void TfrmBoard::startRefresh()
     input->charWidth = m_gridCharWidth;
     input->now = board::steadyMs();
     input->markMs = m_markMs;
-    input->forPage = PublishPanel1->isPublishing();
     input->kojinRanks = std::move(m_kojinRanks);
     input->dantaiRanks = std::move(m_dantaiRanks);
     m_pool.start([this, input] {
@@ -253,20 +259,13 @@ void TfrmBoard::refreshDone(std::shared_ptr<Refresh> result)
     m_kojinRanks = std::move(result->kojinRanks);
     m_dantaiRanks = std::move(result->dantaiRanks);
     m_sheetRoom = std::move(result->sheetRoom);
-    // The page gets its own copy, made on the worker; one switched on meanwhile gets one here.
-    if (PublishPanel1->isPublishing()) {
-        if (result->forPage)
-            PublishPanel1->publish(*std::move(result->forPage));
-        else
-            PublishPanel1->publish(result->standings);
-    }
-    result->forPage.reset();
     std::shared_ptr<const Refresh> previous = std::move(m_shown);
     m_shown = std::move(result);
 
     const NumberSeparators seps = printing::localeSeparators();
     m_kojin->setRefresh(m_shown, seps);
     m_dantai->setRefresh(m_shown, seps);
+    publish();
     lblTitle->setText(toQString(m_shown->standings.title));
     lblUpdated->setText(u8q("最終更新 ") + toQString(m_shown->standings.updated));
     arrange();

@@ -83,6 +83,7 @@ class TfrmBoard : public QWidget {
     bool following() const;
     void startRefresh();
     void publishingToggled(bool on);
+    void publish();
     void refreshDone(std::shared_ptr<board::Refresh> result);
     void nextPage();
     void arrange();

@@ -208,8 +208,6 @@ Refresh refresh(RefreshInput input)
     } else {
         out.dantaiRanks = RankMemory();
     }
-    if (input.forPage)
-        out.forPage = t;
     for (const auto* marks : {&out.kojinRowMarks, &out.dantaiRowMarks})
         for (const RowMark& m : *marks)
             out.lastMarkEnd = std::max(out.lastMarkEnd, m.until);

@@ -7,7 +7,6 @@
 #include "web/Standings.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,8 +59,6 @@ struct Refresh {
     RankMemory dantaiRanks;
     // The copy of the sheet, handed back so that the next copy reuses its room.
     TextTable sheetRoom;
-    // A copy of the standings for the network page, made when asked for.
-    std::optional<Standings> forPage;
 };
 
 // The sheet and what the computation reads besides, copied on the user interface thread.
@@ -77,7 +74,6 @@ struct RefreshInput {
     std::int64_t markMs = 0;                      // how long a rank change stays marked
     RankMemory kojinRanks;                        // of the refresh before
     RankMemory dantaiRanks;
-    bool forPage = false; // the network page wants a copy of the standings
 };
 
 // Computes both tables (computeKojin and runKojinActivation, computeDantai and
