@@ -34,6 +34,7 @@ BoardTable::BoardTable(Kind kind, QWidget* parent) : QWidget(parent), m_kind(kin
     setObjectName(kind == Kind::Kojin ? QStringLiteral("KojinBoard") : QStringLiteral("DantaiBoard"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(120, 3 * kMinRowHeight);
+    setAccessibleName(caption());
     relayout();
 }
 
@@ -43,6 +44,12 @@ void BoardTable::setRefresh(std::shared_ptr<const Refresh> refresh, const Number
     m_seps = seps;
     m_page = std::clamp(m_page, 0, pageCount() - 1);
     relayout();
+    changed();
+}
+
+void BoardTable::changed()
+{
+    setAccessibleDescription(pageText());
     update();
 }
 
@@ -111,7 +118,7 @@ void BoardTable::setLines(int lines)
     m_lines = l;
     m_page = std::clamp(m_page, 0, pageCount() - 1);
     relayout();
-    update();
+    changed();
 }
 
 int BoardTable::rowHeight() const
@@ -136,7 +143,7 @@ void BoardTable::setPage(int page)
     if (p == m_page)
         return;
     m_page = p;
-    update();
+    changed();
 }
 
 QString BoardTable::caption() const

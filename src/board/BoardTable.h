@@ -73,6 +73,8 @@ class BoardTable final : public QWidget {
     QString markText(int row, std::int64_t now) const;
     QString failure() const;
     void relayout();
+    // Repaints after a change of content or page; the page goes to the accessible description.
+    void changed();
 
     Kind m_kind;
     std::shared_ptr<const Refresh> m_refresh;
