@@ -152,6 +152,20 @@ void BM_BoardRefreshAfterEnter(benchmark::State& state)
 }
 BENCHMARK(BM_BoardRefreshAfterEnter)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
+// Drawing the whole board at 1920x1080 with a page of the large standings, as after a refresh.
+void BM_BoardPaint(benchmark::State& state)
+{
+    BoardWindows w;
+    if (!w.open()) {
+        state.SkipWithError("no board");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w.board->grab());
+    state.counters["rows_per_page"] = w.board->kojinTable()->rowsPerPage();
+}
+BENCHMARK(BM_BoardPaint)->Unit(benchmark::kMillisecond);
+
 // Typing into the main window, a key every 40 ms for 8 s, an Enter now and then, with the
 // board open and following (range(0) 1) or closed (0, for comparison). The longest single
 // turn of the event loop is the longest pause the operator could feel.

@@ -104,10 +104,10 @@ TfrmBoard::TfrmBoard(SheetState& state, QWidget* parent) : QWidget(parent, Qt::W
     connect(&m_pageTimer, &QTimer::timeout, this, &TfrmBoard::nextPage);
     m_markTimer.setInterval(1000);
     connect(&m_markTimer, &QTimer::timeout, this, [this] {
-        // Repaint while a mark runs and once after it ends.
-        if (m_shown && board::steadyMs() < m_shown->lastMarkEnd + 1000) {
-            m_kojin->update();
-            m_dantai->update();
+        // A table is drawn again when a mark on its page ends.
+        if (m_shown && board::steadyMs() < m_shown->lastMarkEnd + 2000) {
+            m_kojin->followMarks();
+            m_dantai->followMarks();
         }
         // Save As names the competition without changing the sheet.
         if (m_shown && !isRefreshing() && cp932Title(titleText()) != m_shown->standings.title)

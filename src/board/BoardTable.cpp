@@ -184,6 +184,24 @@ QString BoardTable::markText(int row, std::int64_t now) const
     return m.move == Move::Up ? u8q("▲") : u8q("▼");
 }
 
+int BoardTable::runningMarks(std::int64_t now) const
+{
+    int running = 0;
+    for (int i = 0; i < rowsPerPage(); ++i) {
+        const int row = tableRow(i);
+        if (row < 0)
+            break;
+        running += markText(row, now).isEmpty() ? 0 : 1;
+    }
+    return running;
+}
+
+void BoardTable::followMarks()
+{
+    if (isVisible() && runningMarks(steadyMs()) != m_paintedMarks)
+        update();
+}
+
 QStringList BoardTable::shownRow(int i) const
 {
     const int row = tableRow(i);
@@ -316,6 +334,7 @@ void BoardTable::paintEvent(QPaintEvent*)
 
     p.setFont(m.font);
     const std::int64_t now = steadyMs();
+    m_paintedMarks = runningMarks(now);
     const std::vector<RowMark>* marks = rowMarks();
     for (int i = 0; i < rowsPerPage(); ++i) {
         const int row = tableRow(i);

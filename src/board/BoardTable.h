@@ -51,6 +51,8 @@ class BoardTable final : public QWidget {
     QStringList headings() const;
     // The table row shown as row i of the page, -1 past the page's end.
     int tableRow(int i) const;
+    // Repaints when a mark on the page has ended since it was last drawn.
+    void followMarks();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -72,6 +74,8 @@ class BoardTable final : public QWidget {
     QString cellText(int col, int row) const;
     QString markText(int row, std::int64_t now) const;
     QString failure() const;
+    // The rows of the page whose mark still runs at now.
+    int runningMarks(std::int64_t now) const;
     void relayout();
     // Repaints after a change of content or page; the page goes to the accessible description.
     void changed();
@@ -81,6 +85,7 @@ class BoardTable final : public QWidget {
     NumberSeparators m_seps;
     int m_page = 0;
     int m_lines = kLines;
+    int m_paintedMarks = 0; // runningMarks at the last painting
     Metrics m_metrics;
 };
 

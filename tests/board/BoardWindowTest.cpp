@@ -223,6 +223,7 @@ void BoardWindowTest::followsAnEnter()
     BoardTable& k = *b.kojinTable();
     QCOMPARE(k.shownRow(2).at(3), QStringLiteral("C"));
     const int before = b.refreshCount();
+    b.setMarkDuration(1500);
 
     // C's first game becomes 300: 500, second place.
     QElapsedTimer sinceEnter;
@@ -243,6 +244,10 @@ void BoardWindowTest::followsAnEnter()
     // Teams: Gamma passed Beta.
     QCOMPARE(b.dantaiTable()->shownRow(1).at(2), QStringLiteral("Gamma"));
     QCOMPARE(b.dantaiTable()->shownRow(1).at(0), u8q("▲"));
+    // The marks end after their while; the ranks stay.
+    QTRY_COMPARE_WITH_TIMEOUT(k.shownRow(1).at(0), QString(), 3000);
+    QCOMPARE(k.shownRow(2).at(0), QString());
+    QCOMPARE(k.shownRow(1).at(3), QStringLiteral("C"));
     // The board does not take the results windows' place: they stay hidden after a change.
     QVERIFY(!fx->main().frmKojin()->isVisible());
 }
