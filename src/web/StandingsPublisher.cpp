@@ -152,7 +152,7 @@ quint16 PublishPanel::servingPort() const
 
 bool PublishPanel::isUpToDate() const
 {
-    return !m_build.isRunning() && m_servedSerial == m_latestSerial;
+    return !m_server || (!m_build.isRunning() && m_servedSerial == m_latestSerial);
 }
 
 QString PublishPanel::addressText() const

@@ -38,7 +38,7 @@ class PublishPanel final : public QWidget {
     // The addresses shown, one a line ("http://192.168.1.20:8080/").
     QString addressText() const;
     StandingsServer* server() const { return m_server.get(); }
-    // True once the standings last handed over are the ones served.
+    // True once the standings last handed over are the ones served (always while off).
     bool isUpToDate() const;
 
     // Where the server listens when switched on: all interfaces, unless a test or a tool asks

@@ -277,10 +277,10 @@ bool StandingsServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
     responder.writeHeader("ETag", r->etag);
     responder.writeHeader("Cache-Control", "no-cache");
     if (r == &m_page)
-        responder.writeHeader(
-            "Content-Security-Policy",
-            "default-src 'none'; script-src 'self'; connect-src 'self'; "
-            "style-src 'unsafe-inline'; img-src 'self'; base-uri 'none'; form-action 'none'");
+        responder.writeHeader("Content-Security-Policy",
+                              "default-src 'none'; script-src 'self'; connect-src 'self'; "
+                              "style-src 'unsafe-inline'; img-src 'self'; base-uri 'none'; form-action "
+                              "'none'; frame-ancestors 'none'");
     // The headers end here; the body goes to the socket as the shared array it is, so that
     // many clients of a large body hold one copy of it between them.
     responder.writeBody(QByteArray());

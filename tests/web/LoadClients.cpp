@@ -1,7 +1,6 @@
 #include "LoadClients.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -73,7 +72,6 @@ struct Client {
 
 struct LoadRun::State {
     LoadOptions options;
-    std::atomic<bool> done{false};
     LoadReport report;
     std::vector<double> latencies;
 
@@ -249,7 +247,6 @@ struct LoadRun::State {
             report.p99Ms = at(0.99);
             report.maxMs = latencies.back();
         }
-        done = true;
     }
 };
 
@@ -263,11 +260,6 @@ LoadRun::~LoadRun()
 {
     if (m_thread.joinable())
         m_thread.join();
-}
-
-bool LoadRun::finished() const
-{
-    return m_state->done;
 }
 
 LoadReport LoadRun::report()

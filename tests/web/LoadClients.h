@@ -7,8 +7,9 @@
 #include <thread>
 #include <vector>
 
-// Clients polling the network page on loopback, as the players' phones do, run on a thread
-// of their own so that the program's thread only serves. Plain sockets: the clients keep
+// Clients polling the network page on loopback, as the players' phones do, on a thread of
+// their own (in the program strikepad_web_load_clients, so that the server's process holds
+// only its own connections). Plain sockets: the clients keep
 // their connection, send If-None-Match with the tag they last got, and read each answer
 // (status line, Content-Length, ETag) to its end. Silent clients send requests and never
 // read. Everything stops by itself when the duration is over.
@@ -44,9 +45,7 @@ class LoadRun {
     LoadRun(const LoadRun&) = delete;
     LoadRun& operator=(const LoadRun&) = delete;
 
-    bool finished() const;
-    // Waits for the end of the run (the caller's event loop must go on while it runs: use
-    // finished() in a loop that processes events) and gives the report.
+    // Waits for the end of the run and gives the report.
     LoadReport report();
 
   private:

@@ -336,7 +336,9 @@ void StandingsServerTest::pageEscapesTheTitle()
     QCOMPARE(r.status, 200);
     QVERIFY(r.body.contains(u8q("<h1 id=\"title\">&lt;春季&gt;大会.csv</h1>").toUtf8()));
     QVERIFY(!r.body.contains(u8q("<春季>").toUtf8()));
-    QVERIFY(r.headers.value("content-security-policy").contains("script-src 'self'"));
+    const QByteArray policy = r.headers.value("content-security-policy");
+    QVERIFY(policy.contains("default-src 'none'") && policy.contains("script-src 'self'") &&
+            policy.contains("frame-ancestors 'none'"));
 }
 
 void StandingsServerTest::panelShowsAddressAndRemembersPort()

@@ -12,12 +12,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
 
 #include <algorithm>
 #include <random>
 
-// The load run of the network page: polling clients on their own thread while the operator
+// The load run of the network page: polling clients in a process of their own while the operator
 // types scores into the real main window and the standings are published again about a
 // second after each change, as the board does. The longest turn of the user interface
 // thread's event loop, serving and the republication included, is what the operator feels.
@@ -44,6 +45,33 @@ inline TextTable loadSheet(int competitors)
             t.setCell(g, r, std::to_string(100 + rng() % 201));
     }
     return t;
+}
+
+// The name=value lines of strikepad_web_load_clients.
+inline LoadReport parseReport(const QByteArray& text)
+{
+    LoadReport r;
+    for (const QByteArray& line : text.split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        const QByteArray name = line.left(eq);
+        const QByteArray value = line.mid(eq + 1);
+        long* counts[] = {&r.requests, &r.ok,          &r.notModified,    &r.otherStatus,
+                          &r.failures, &r.connections, &r.fewestPerClient};
+        const char* countNames[] = {"requests", "ok",          "notModified",    "otherStatus",
+                                    "failures", "connections", "fewestPerClient"};
+        for (std::size_t i = 0; i < std::size(counts); ++i)
+            if (name == countNames[i])
+                *counts[i] = value.toLong();
+        if (name == "p50Ms")
+            r.p50Ms = value.toDouble();
+        else if (name == "p99Ms")
+            r.p99Ms = value.toDouble();
+        else if (name == "maxMs")
+            r.maxMs = value.toDouble();
+        else if (name == "silentClosedByServer")
+            r.silentClosedByServer = value.toInt();
+    }
+    return r;
 }
 
 struct TypingLoadResult {
@@ -76,14 +104,24 @@ inline TypingLoadResult typeUnderLoad(uitest::MainWindowFixture& fx, web::Publis
     const qint64 servedBefore = panel.server()->requestsServed();
     options.port = panel.servingPort();
 
-    LoadRun run(options);
+    // The clients run in a process of their own: the server's process holds only its own
+    // connections, as with real phones.
+    QProcess clients;
+    clients.start(QString::fromUtf8(STRIKEPAD_WEB_LOAD_CLIENTS),
+                  {QString::number(options.port), QString::number(options.clients),
+                   QString::number(options.silentClients), QString::number(options.period.count()),
+                   QString::number(options.duration.count())});
+    if (!clients.waitForStarted(10000)) {
+        result.load.failures = -1;
+        return result;
+    }
     const int rows = fx.state().sheet.rowCount() - 1;
     QElapsedTimer sinceKey;
     sinceKey.start();
     QElapsedTimer sinceChange;
     bool pending = false;
     int key = 0;
-    while (!run.finished()) {
+    while (clients.state() != QProcess::NotRunning) {
         QElapsedTimer turn;
         turn.start();
         QElapsedTimer part;
@@ -121,7 +159,9 @@ inline TypingLoadResult typeUnderLoad(uitest::MainWindowFixture& fx, web::Publis
         result.turnsOver16ms += ms > 16 ? 1 : 0;
         QTest::qSleep(1);
     }
-    result.load = run.report();
+    result.load = parseReport(clients.readAllStandardOutput());
+    if (clients.exitStatus() != QProcess::NormalExit || clients.exitCode() != 0)
+        result.load.failures = -1;
     result.served = panel.server()->requestsServed() - servedBefore;
     return result;
 }
