@@ -301,9 +301,9 @@ void TfrmBoard::arrange()
         m_kojin->setGeometry(area);
         m_dantai->setGeometry(area);
         // Taking turns: a table without rows gives way to one with rows.
-        if (!m_showingDantai && !m_kojin->hasRows() && m_dantai->hasRows())
+        if (!m_showingDantai && !m_kojin->hasContent() && m_dantai->hasContent())
             m_showingDantai = true;
-        if (m_showingDantai && !m_dantai->hasRows() && m_kojin->hasRows())
+        if (m_showingDantai && !m_dantai->hasContent() && m_kojin->hasContent())
             m_showingDantai = false;
     }
     m_kojin->setVisible(m_sideBySide || !m_showingDantai);
@@ -321,7 +321,7 @@ void TfrmBoard::nextPage()
     BoardTable* other = m_showingDantai ? m_kojin : m_dantai;
     if (current->page() + 1 < current->pageCount()) {
         current->setPage(current->page() + 1);
-    } else if (other->hasRows()) {
+    } else if (other->hasContent()) {
         other->setPage(0);
         m_showingDantai = !m_showingDantai;
         arrange();

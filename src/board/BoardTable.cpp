@@ -104,6 +104,11 @@ bool BoardTable::hasRows() const
     return t && t->rowCount() > 1;
 }
 
+bool BoardTable::hasContent() const
+{
+    return hasRows() || !failure().isEmpty();
+}
+
 int BoardTable::rowCount() const
 {
     const TextTable* t = table();

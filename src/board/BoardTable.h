@@ -30,6 +30,10 @@ class BoardTable final : public QWidget {
     void setRefresh(std::shared_ptr<const Refresh> refresh, const NumberSeparators& seps);
 
     bool hasRows() const;
+    // Rows, or the reason why there are none.
+    bool hasContent() const;
+    // Why the table could not be computed; empty when it was.
+    QString failure() const;
     // Rows of the table below its headings.
     int rowCount() const;
     // The lines the panel's height is divided into (kFewestLines to kLines).
@@ -73,7 +77,6 @@ class BoardTable final : public QWidget {
     bool isNumber(int col) const;
     QString cellText(int col, int row) const;
     QString markText(int row, std::int64_t now) const;
-    QString failure() const;
     // The rows of the page whose mark still runs at now.
     int runningMarks(std::int64_t now) const;
     void relayout();

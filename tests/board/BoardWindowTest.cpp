@@ -86,6 +86,7 @@ class BoardWindowTest : public QObject {
     void followsAnEnter();
     void followsTheOptions();
     void titleIsTheFileName();
+    void tellsWhyThereAreNoIndividualStandings();
     void rowsScaleToTheScreen();
     void pagesByItself();
     void remembersItsPlacement();
@@ -279,6 +280,33 @@ void BoardWindowTest::titleIsTheFileName()
     QTRY_COMPARE_WITH_TIMEOUT(b.lblTitle->text(), QStringLiteral("taikai.csv"), 4000);
     QCOMPARE(b.shown()->standings.title, std::string("taikai.csv"));
     QVERIFY(b.shown()->standings.updated.size() == 8); // hh:mm:ss
+}
+
+void BoardWindowTest::tellsWhyThereAreNoIndividualStandings()
+{
+    // A five-game sheet (as a file can hold): no individual standings, the teams' all the same.
+    loadSheet(6, kSixGames);
+    const sp::TextTable five =
+        sp::test::makeSheet(5, {{"1", "Alpha", "A", "", {"100", "100", "100", "100", "100"}}});
+    sp::TextTable& t = fx->state().sheet;
+    t.beginReset();
+    t.setSize(five.colCount(), five.rowCount());
+    for (int r = 0; r < five.rowCount(); ++r)
+        t.setRow(r, five.rowCopy(r));
+    t.endReset();
+    fx->state().GameCount = 5;
+    sp::TfrmBoard& b = openBoard();
+    BoardTable& k = *b.kojinTable();
+    BoardTable& d = *b.dantaiTable();
+    QVERIFY(!k.hasRows());
+    QVERIFY(k.failure().contains(u8q("ゲーム数 5")));
+    QCOMPARE(d.shownRow(0).at(2), QStringLiteral("Alpha"));
+    // Taking turns: the reason, then the teams.
+    QVERIFY(!b.isSideBySide());
+    QVERIFY(k.isVisible());
+    b.setPageInterval(50);
+    QTRY_VERIFY(d.isVisible());
+    QTRY_VERIFY(k.isVisible());
 }
 
 void BoardWindowTest::rowsScaleToTheScreen()
