@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/Ver.h"
+#include "board/Board.h"
 #include "components/NewCtrls.h"
 #include "components/SysCtrls.h"
 #include "files/FileCommands.h"
@@ -146,6 +147,7 @@ TfrmMain::~TfrmMain()
 {
     m_recovery.reset(); // a copy being written is finished first; an unsaved one stays
     // Reverse order of creation; the main window goes last.
+    m_frmBoard.reset();
     m_frmHelp.reset();
     m_frmSettei2.reset();
     m_frmDantai.reset();
@@ -214,6 +216,8 @@ void TfrmMain::buildMenus()
     seiseki->addSeparator();
     mnuKojinCsv = addItem(seiseki, "mnuKojinCsv", "個人成績をCSVで保存", &TfrmMain::mnuKojinCsvClick);
     mnuDantaiCsv = addItem(seiseki, "mnuDantaiCsv", "団体成績をCSVで保存", &TfrmMain::mnuDantaiCsvClick);
+    seiseki->addSeparator();
+    mnuBoard = addItem(seiseki, "mnuBoard", "成績ボード", &TfrmMain::mnuBoardClick);
 
     QMenu* print = submenu("Print1", "印刷");
     Print1 = print->menuAction();
@@ -344,6 +348,9 @@ void TfrmMain::hideResultWindows()
         m_frmKojin->hide();
     if (m_frmDantai && m_frmDantai->isVisible())
         m_frmDantai->hide();
+    // Whatever makes the results windows stale brings the board up to date.
+    if (m_frmBoard)
+        m_frmBoard->sheetChanged();
 }
 
 void TfrmMain::setCaptionForFile(const std::string& pathUtf8)
@@ -464,6 +471,14 @@ void TfrmMain::mnuKojinCsvClick()
 void TfrmMain::mnuDantaiCsvClick()
 {
     runCommand([this] { results::saveDantaiCsv(*m_frmDantai, *this); });
+}
+
+void TfrmMain::mnuBoardClick()
+{
+    // The board is made when it is first wanted and lives until shut-down.
+    if (!m_frmBoard)
+        m_frmBoard = std::make_unique<TfrmBoard>(m_state);
+    m_frmBoard->showBoard();
 }
 
 void TfrmMain::mnuPrinterSetupClick()

@@ -17,6 +17,7 @@ namespace sp {
 
 class StringGrid;
 class TAnimateForm;
+class TfrmBoard;
 class TfrmDantai;
 class TfrmHelp;
 class TfrmKojin;
@@ -48,6 +49,8 @@ class TfrmMain : public QMainWindow {
     TfrmSettei2* frmSettei2() const { return m_frmSettei2.get(); }
     // The manual's window, made on the first "操作説明"; nullptr until then.
     TfrmHelp* frmHelp() const { return m_frmHelp.get(); }
+    // The standings board, made on the first "成績ボード"; nullptr until then.
+    TfrmBoard* frmBoard() const { return m_frmBoard.get(); }
     files::RecoveryKeeper& recovery() { return *m_recovery; }
 
     // Runs a command; a Failure ends it and shows the error box.
@@ -88,6 +91,7 @@ class TfrmMain : public QMainWindow {
     QAction* mnuDantaiSeiseki;
     QAction* mnuKojinCsv;
     QAction* mnuDantaiCsv;
+    QAction* mnuBoard;
     QAction* Print1;
     QAction* mnuPrinterSetup;
     QAction* mnuProof;
@@ -130,6 +134,7 @@ class TfrmMain : public QMainWindow {
     void mnuDantaiSeisekiClick();
     void mnuKojinCsvClick();
     void mnuDantaiCsvClick();
+    void mnuBoardClick();
     void mnuPrinterSetupClick();
     void mnuProofClick();
     void mnuKojinPrintClick();
@@ -184,6 +189,7 @@ class TfrmMain : public QMainWindow {
     std::unique_ptr<TfrmDantai> m_frmDantai;
     std::unique_ptr<TfrmSettei2> m_frmSettei2;
     std::unique_ptr<TfrmHelp> m_frmHelp;
+    std::unique_ptr<TfrmBoard> m_frmBoard;
     std::unique_ptr<files::RecoveryKeeper> m_recovery;
 };
 

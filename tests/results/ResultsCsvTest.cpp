@@ -100,8 +100,9 @@ void ResultsCsvTest::menuItemsFollowTheResultsCommands()
     QStringList captions;
     for (QAction* a : menu->actions())
         captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(captions, (QStringList{u8q("個人成績"), u8q("団体成績"), QStringLiteral("-"),
-                                    u8q("個人成績をCSVで保存"), u8q("団体成績をCSVで保存")}));
+    QCOMPARE(captions,
+             (QStringList{u8q("個人成績"), u8q("団体成績"), QStringLiteral("-"), u8q("個人成績をCSVで保存"),
+                          u8q("団体成績をCSVで保存"), QStringLiteral("-"), u8q("成績ボード")}));
     QCOMPARE(fx->action(QStringLiteral("mnuKojinCsv"))->objectName(), QStringLiteral("mnuKojinCsv"));
     // Before a sheet the 成績 menu is off, with both commands and both saves in it; after an
     // Enter it is on.

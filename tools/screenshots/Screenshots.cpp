@@ -6,6 +6,7 @@
 #include "UiFixture.h"
 #include "app/Main.h"
 #include "app/Startup.h"
+#include "board/Board.h"
 #include "help/HelpWindow.h"
 #include "results/Dantai.h"
 #include "results/Kojin.h"
@@ -125,6 +126,27 @@ int main(int argc, char** argv)
     if (fx.triggerAction(QStringLiteral("mnuDantaiSeiseki"))) {
         main.frmDantai()->resize(520, 220);
         save(main.frmDantai(), QStringLiteral("dantai"));
+    }
+
+    // The standings board full screen, a moment after a change: the third competitor's first
+    // game raised, so that rows rise and fall. The change is taken back afterwards.
+    if (fx.triggerAction(QStringLiteral("mnuBoard"))) {
+        sp::TfrmBoard& board = *main.frmBoard();
+        // Without a window manager full screen takes no size of its own: the screen's.
+        board.setGeometry(board.screen()->geometry());
+        const auto refreshed = [&board](int count) {
+            return QTest::qWaitFor([&] { return board.refreshCount() >= count && !board.isRefreshing(); },
+                                   5000);
+        };
+        if (refreshed(1)) {
+            const QString before = fx.cell(4, 3);
+            fx.enterCell(4, 3, QStringLiteral("279"));
+            if (refreshed(2))
+                save(&board, QStringLiteral("board"));
+            fx.setCell(4, 3, before);
+            fx.state().Modified = false; // the sample as it was read
+        }
+        board.close();
     }
 
     saveNextModal(fx, QStringLiteral("settei2"));
