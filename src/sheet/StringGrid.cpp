@@ -7,7 +7,10 @@
 #include "sheet/TextTableModel.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -199,6 +202,11 @@ void StringGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // The Enter that confirms a composition is the input method's, not the commit Enter.
+    if (enter && (m_composingHere || !GridDelegate::composition(cellEditor()).isEmpty())) {
+        event->accept();
+        return;
+    }
     if (enter || !event->text().isEmpty()) {
         QChar key = enter ? QChar(13) : event->text().at(0);
         if (!passKey(key) || enter) {
@@ -211,11 +219,78 @@ void StringGrid::keyPressEvent(QKeyEvent* event)
     m_forwardingKey = false;
 }
 
+void StringGrid::inputMethodEvent(QInputMethodEvent* event)
+{
+    const bool commit = !event->commitString().isEmpty();
+    const bool preedit = !event->preeditString().isEmpty();
+    if (QLineEdit* editor = cellEditor()) {
+        // The editor takes every event whole, also one that reaches the grid while the grid
+        // still has the focus; the focus moves to it once the composition has ended.
+        QCoreApplication::sendEvent(editor, event);
+        if (m_composingHere && (commit || !preedit)) {
+            m_composingHere = false;
+            if (hasFocus() && cellEditor() == editor) {
+                // The input method has delivered its text: it forgets it first, or moving the
+                // focus makes it deliver the text once more.
+                QGuiApplication::inputMethod()->reset();
+                editor->setFocus();
+            }
+        }
+        return;
+    }
+    m_composingHere = false;
+    if (!commit && !preedit) {
+        event->ignore();
+        return;
+    }
+    if (preedit) {
+        // The item view opens the editor without taking the focus from the grid and hands it
+        // the event.
+        QTableView::inputMethodEvent(event);
+        m_composingHere = cellEditor() != nullptr;
+        return;
+    }
+    // A commit without a composition (an input mode without preedit): it opens the editor and
+    // goes into it.
+    if (!edit(currentIndex(), AnyKeyPressed, event)) {
+        event->ignore();
+        return;
+    }
+    if (QLineEdit* editor = cellEditor())
+        QCoreApplication::sendEvent(editor, event);
+}
+
+void StringGrid::keyboardSearch(const QString&) {}
+
+void StringGrid::finishComposition()
+{
+    QLineEdit* editor = cellEditor();
+    if (GridDelegate::composition(editor).isEmpty())
+        return;
+    QGuiApplication::inputMethod()->commit();
+    if (cellEditor() != editor)
+        return;
+    // No input method took the request.
+    m_composingHere = false;
+    GridDelegate::commitComposition(editor);
+}
+
 bool StringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (m_editingAllowed && !m_editingAllowed())
         return false;
-    return QTableView::edit(index, trigger, event);
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // The editor takes the focus, except while a composition begun on the grid goes on (the
+    // item view may keep it from an interrupted one).
+    const bool composing = event && event->type() == QEvent::InputMethod &&
+                           !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+    QLineEdit* editor = cellEditor();
+    if (!composing && editor && hasFocus()) {
+        m_composingHere = false;
+        editor->setFocus();
+    }
+    return true;
 }
 
 QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
@@ -295,6 +370,7 @@ bool StringGrid::mouseToCell(QPoint pos, int& col, int& row) const
 bool StringGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        finishComposition();
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
             const QPoint pos = static_cast<QWidget*>(watched)->mapTo(this, mouse->position().toPoint());
