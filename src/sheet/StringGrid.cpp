@@ -4,6 +4,7 @@
 #include "sheet/FrozenColumnsView.h"
 #include "sheet/GridDelegate.h"
 #include "sheet/GridHeader.h"
+#include "sheet/GridMenuKeys.h"
 #include "sheet/TextTableModel.h"
 
 #include <QContextMenuEvent>
@@ -180,23 +181,14 @@ QLineEdit* StringGrid::cellEditor() const
 
 QPoint StringGrid::currentCellMenuPos()
 {
-    const QModelIndex current = currentIndex();
-    QRect cell;
-    if (current.isValid()) {
-        scrollTo(current);
-        cell = visualRect(current).intersected(viewport()->rect());
-    }
-    const QPoint at = cell.isEmpty() ? QPoint(0, 0) : cell.bottomLeft();
-    return viewport()->mapToGlobal(at);
+    return viewport()->mapToGlobal(currentCellMenuPoint(*this));
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event)
 {
     // The context menu keys (the Menu key, Shift+F10) open the context menu at the current
     // cell. In the cell editor they stay the editor's.
-    const bool menuKey = (event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier) ||
-                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
-    if (menuKey && !cellEditor()) {
+    if (isContextMenuKey(*event) && !cellEditor()) {
         event->accept();
         emit contextMenuWanted(currentCellMenuPos());
         return;
