@@ -13,6 +13,16 @@
 #include <QVBoxLayout>
 
 namespace sp::dialogs {
+namespace {
+
+// The box's icon is read out by the kind it shows.
+void nameIcon(QMessageBox& box, const QString& kind)
+{
+    if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+        icon->setAccessibleName(kind);
+}
+
+} // namespace
 
 Answer message(QWidget* parent, Kind kind, const QString& text, Buttons buttons)
 {
@@ -37,6 +47,7 @@ Answer message(QWidget* parent, Kind kind, const QString& text, Buttons buttons)
         break;
     }
     box.setText(text);
+    nameIcon(box, box.windowTitle());
     QPushButton* ok = nullptr;
     QPushButton* cancel = nullptr;
     QPushButton* yes = nullptr;
@@ -102,6 +113,7 @@ void showErrorBox(QWidget* parent, const QString& text)
     box.setIcon(QMessageBox::Critical);
     box.setWindowTitle(applicationTitle());
     box.setText(text);
+    nameIcon(box, u8q("ｴﾗｰ"));
     QPushButton* ok = box.addButton(u8q("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
@@ -144,8 +156,10 @@ QString inputBox(QWidget* parent, const QString& caption, const QString& prompt,
     dialog.setWindowTitle(caption);
     dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(prompt, &dialog));
+    auto* label = new QLabel(prompt, &dialog);
+    layout->addWidget(label);
     auto* edit = new QLineEdit(initial, &dialog);
+    label->setBuddy(edit); // names the field
     edit->setObjectName(QStringLiteral("edtInput"));
     edit->setMaxLength(255);
     edit->selectAll();
