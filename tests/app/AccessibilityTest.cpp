@@ -191,11 +191,13 @@ void AccessibilityTest::everyWindowNamesItsControls()
     QAccessibleTableInterface* table = sheet->tableInterface();
     QVERIFY(table);
     QCOMPARE(nameOf(table->cellAt(0, 2)), u8q("山田"));
-    QAccessibleInterface* cell = table->cellAt(0, 2);
-    QVERIFY(cell && cell->tableCellInterface());
-    const QList<QAccessibleInterface*> heading = cell->tableCellInterface()->columnHeaderCells();
-    QCOMPARE(heading.size(), 1);
-    QVERIFY(nameOf(heading.front()).contains(u8q("氏")));
+    // The headings (asked of the table: a cell's own list of them is made anew each time).
+    QStringList headings;
+    for (int i = 0; i < sheet->childCount(); ++i)
+        if (QAccessibleInterface* child = sheet->child(i); child->role() == QAccessible::ColumnHeader)
+            headings << nameOf(child);
+    QCOMPARE(headings.size(), 7);
+    QVERIFY(headings.at(2).contains(u8q("氏")));
     QCOMPARE(nameOf(QAccessible::queryAccessibleInterface(main.frmKojin()->StringGrid1)), u8q("個人成績表"));
     QCOMPARE(nameOf(QAccessible::queryAccessibleInterface(main.frmDantai()->StringGrid1)), u8q("団体成績表"));
 }
