@@ -100,6 +100,7 @@ void StringGrid::followCurrent()
     const QModelIndex want = m_model->indexOfCell(m_table.currentCol(), m_table.currentRow());
     if (!want.isValid() || want == currentIndex())
         return;
+    finishComposition();
     m_syncing = true;
     selectionModel()->setCurrentIndex(want, QItemSelectionModel::ClearAndSelect);
     m_syncing = false;
@@ -195,7 +196,7 @@ void StringGrid::keyPressEvent(QKeyEvent* event)
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     // The Enter that confirms a composition is the input method's, not the commit Enter.
-    if (enter && (m_composingHere || !GridDelegate::composition(cellEditor()).isEmpty())) {
+    if (enter && cellEditor() && (m_composingHere || !GridDelegate::composition(cellEditor()).isEmpty())) {
         event->accept();
         return;
     }
@@ -253,6 +254,12 @@ void StringGrid::inputMethodEvent(QInputMethodEvent* event)
 }
 
 void StringGrid::keyboardSearch(const QString&) {}
+
+void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    m_composingHere = false;
+    QTableView::closeEditor(editor, hint);
+}
 
 void StringGrid::finishComposition()
 {

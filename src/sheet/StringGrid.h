@@ -82,6 +82,7 @@ class StringGrid : public QTableView {
     void contextMenuEvent(QContextMenuEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -98,7 +99,7 @@ class StringGrid : public QTableView {
     QPoint currentCellMenuPos();
     void watch(QWidget* widget);
     // Commits the input method's composition into the open cell editor, as a line edit that
-    // loses the focus does, before a click moves the cell cursor.
+    // loses the focus does, before a click or a command moves the cell cursor.
     void finishComposition();
 
     TextTable& m_table;

@@ -333,7 +333,7 @@ void SheetWindowTest::inputMethodOnAClosedCell_data()
 {
     // Steps: "P:text" a composition (preedit) and "C:text" a commit, both sent where the input
     // method sends them (the focus object); "G:text" a commit that reaches the grid itself;
-    // "click:col,row"; "type:text" keys.
+    // "click:col,row"; "move:col,row" a command moving the cell cursor; "type:text" keys.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("name");   // what cell (2, 2) holds at the end
     QTest::addColumn<QPoint>("current"); // the cell cursor at the end
@@ -347,6 +347,9 @@ void SheetWindowTest::inputMethodOnAClosedCell_data()
         << QStringList{u8q("C:ａ"), u8q("C:ｂ")} << u8q("ａｂ") << QPoint(2, 2) << u8q("ａｂ");
     QTest::newRow("click while composing on the grid")
         << QStringList{u8q("P:やまだ"), u8q("click:2,3"), u8q("type:x")} << u8q("やまだ") << QPoint(2, 3)
+        << u8q("x");
+    QTest::newRow("command moving the cursor while composing")
+        << QStringList{u8q("P:やまだ"), u8q("move:2,3"), u8q("type:x")} << u8q("やまだ") << QPoint(2, 3)
         << u8q("x");
     QTest::newRow("click while composing in the editor")
         << QStringList{u8q("type:a"), u8q("P:やまだ"), u8q("click:2,3"), u8q("type:x")} << u8q("aやまだ")
@@ -372,6 +375,9 @@ void SheetWindowTest::inputMethodOnAClosedCell()
             const QPoint cell(text.section(QLatin1Char(','), 0, 0).toInt(),
                               text.section(QLatin1Char(','), 1).toInt());
             QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellRect(cell.x(), cell.y()).center());
+        } else if (step.startsWith(QLatin1String("move:"))) {
+            sheet().setCurrent(text.section(QLatin1Char(','), 0, 0).toInt(),
+                               text.section(QLatin1Char(','), 1).toInt());
         } else if (step.startsWith(QLatin1String("type:"))) {
             fx->typeText(text);
         } else {
