@@ -220,7 +220,7 @@ void StringGrid::inputMethodEvent(QInputMethodEvent* event)
         // The editor takes every event whole, also one that reaches the grid while the grid
         // still has the focus; the focus moves to it once the composition has ended.
         QCoreApplication::sendEvent(editor, event);
-        if (m_composingHere && (commit || !preedit)) {
+        if (commit || !preedit) {
             m_composingHere = false;
             if (hasFocus() && cellEditor() == editor) {
                 // The input method has delivered its text: it forgets it first, or moving the
@@ -280,8 +280,8 @@ bool StringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
         return false;
     if (!QTableView::edit(index, trigger, event))
         return false;
-    // The editor takes the focus, except while a composition begun on the grid goes on (the
-    // item view may keep it from an interrupted one).
+    // The editor takes the focus, except while a composition begun on the grid goes on (after
+    // an interrupted composition the item view would leave the focus with the grid).
     const bool composing = event && event->type() == QEvent::InputMethod &&
                            !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
     QLineEdit* editor = cellEditor();
