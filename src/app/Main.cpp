@@ -86,6 +86,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 
     StringGrid1 = new StringGrid(m_state.sheet, client);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setAccessibleName(u8q("成績表"));
     StringGrid1->setGridFont(fonts::font(fonts::gothic(), 15));
     StringGrid1->move(8, 0);
     StringGrid1->setKeyPressHandler([this](QChar& key) { StringGrid1KeyPress(key); });

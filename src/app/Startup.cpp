@@ -4,6 +4,7 @@
 #include "app/Ver.h"
 #include "files/MainFileCommands.h"
 #include "files/RecoveryKeeper.h"
+#include "platform/Accessibility.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Help.h"
@@ -25,6 +26,7 @@ void setUpApplication(QApplication& app)
     dialogs::setApplicationTitle(u8q("ストライクパッド"));
     help::setHelpFile(QStringLiteral("Strikepad.hlp"));
     fonts::installSubstitutions();
+    accessibility::install();
     loadQtJapanese(app);
     app.setWindowIcon(programIcon());
     // Ties the windows to the installed desktop entry (task bar icon and name on Wayland).

@@ -63,6 +63,7 @@ TfrmVer::TfrmVer(QWidget* parent) : QDialog(parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(16, 32, 32, 32);
     Image1->setPixmap(programIcon().pixmap(32, 32));
+    Image1->setAccessibleName(u8q("ストライクパッドのアイコン"));
     Label1 = titleLabel(this, "Label1", "ストライクパッド", {64, 24}, 16);
     Label2 = titleLabel(this, "Label2", "Ｖｅｒ．　５．１", {96, 48}, 16);
     Label3 = titleLabel(this, "Label3", "作成　ストライクパッド開発グループ", {56, 96}, 12);

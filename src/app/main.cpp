@@ -1,6 +1,7 @@
 #include "app/Main.h"
 #include "app/CommandLine.h"
 #include "app/Startup.h"
+#include "platform/Accessibility.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -9,6 +10,8 @@ int main(int argc, char** argv)
 {
     if (const auto exitCode = sp::answerEarly(argc, argv))
         return *exitCode;
+    // Before the application object: the first accessible interface of it is kept.
+    sp::accessibility::install();
     QApplication app(argc, argv);
     const sp::CommandLine commandLine = sp::parseCommandLine(QApplication::arguments());
     if (const auto exitCode = sp::answerCommandLine(commandLine))

@@ -77,23 +77,34 @@ Rect ontoScreens(const Rect& rect, const std::vector<Rect>& screens)
 {
     if (screens.empty())
         return rect;
-    for (const Rect& s : screens)
-        if (overlaps(rect, s))
-            return rect;
-    const Rect* nearest = nullptr;
-    double best = std::numeric_limits<double>::infinity();
+    // Its screen: the one that holds most of it, else the nearest.
+    const Rect* home = nullptr;
+    std::int64_t most = 0;
     for (const Rect& s : screens) {
-        const auto dx = static_cast<double>(gap(rect.left, rect.right, s.left, s.right));
-        const auto dy = static_cast<double>(gap(rect.top, rect.bottom, s.top, s.bottom));
-        const double d = dx * dx + dy * dy;
-        if (d < best) {
-            best = d;
-            nearest = &s;
+        if (!overlaps(rect, s))
+            continue;
+        const std::int64_t w = std::int64_t{std::min(rect.right, s.right)} - std::max(rect.left, s.left);
+        const std::int64_t h = std::int64_t{std::min(rect.bottom, s.bottom)} - std::max(rect.top, s.top);
+        if (w * h > most) {
+            most = w * h;
+            home = &s;
+        }
+    }
+    if (!home) {
+        double best = std::numeric_limits<double>::infinity();
+        for (const Rect& s : screens) {
+            const auto dx = static_cast<double>(gap(rect.left, rect.right, s.left, s.right));
+            const auto dy = static_cast<double>(gap(rect.top, rect.bottom, s.top, s.bottom));
+            const double d = dx * dx + dy * dy;
+            if (d < best) {
+                best = d;
+                home = &s;
+            }
         }
     }
     Rect moved = rect;
-    fitSpan(moved.left, moved.right, nearest->left, nearest->right);
-    fitSpan(moved.top, moved.bottom, nearest->top, nearest->bottom);
+    fitSpan(moved.left, moved.right, home->left, home->right);
+    fitSpan(moved.top, moved.bottom, home->top, home->bottom);
     return moved;
 }
 

@@ -50,9 +50,10 @@ std::string encode(const Record& record);
 // The caller refuses longer values before.
 std::optional<Record> decode(std::string_view bytes);
 
-// Where a window with the stored normal rectangle opens: unchanged when it overlaps a
-// screen; otherwise moved onto the nearest screen (and cut to its size when larger), so
-// no window opens out of sight after a monitor has gone. No screens: unchanged.
+// Where a window with the stored normal rectangle opens: inside its screen (the one that
+// holds most of it, else the nearest one, after a monitor has gone), moved as little as
+// possible and cut to the screen's size when larger. screens are the screens' available
+// areas, so no part of the window lies under a panel or off the edge. No screens: unchanged.
 Rect ontoScreens(const Rect& rect, const std::vector<Rect>& screens);
 
 } // namespace sp::placement

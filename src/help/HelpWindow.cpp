@@ -38,6 +38,7 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QMainWindow(parent)
 
     Browser = new QTextBrowser(this);
     Browser->setObjectName(QStringLiteral("Browser"));
+    Browser->setAccessibleName(u8q("操作説明"));
     Browser->setFont(fonts::font(fonts::pGothic(), 15));
     Browser->setOpenExternalLinks(true); // pages of the manual open here, anything else on the desktop
     setCentralWidget(Browser);

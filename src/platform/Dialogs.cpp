@@ -44,6 +44,13 @@ class Box final : public QMessageBox {
     bool m_closable;
 };
 
+// The box's icon is read out by the kind it shows.
+void nameIcon(QMessageBox& box, const QString& kind)
+{
+    if (auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+        icon->setAccessibleName(kind);
+}
+
 } // namespace
 
 Answer message(QWidget* parent, Kind kind, const QString& text, Buttons buttons)
@@ -69,6 +76,7 @@ Answer message(QWidget* parent, Kind kind, const QString& text, Buttons buttons)
         break;
     }
     box.setText(text);
+    nameIcon(box, box.windowTitle());
     QPushButton* ok = nullptr;
     QPushButton* cancel = nullptr;
     QPushButton* yes = nullptr;
@@ -137,6 +145,7 @@ void showErrorBox(QWidget* parent, const QString& text)
     box.setIcon(QMessageBox::Critical);
     box.setWindowTitle(applicationTitle());
     box.setText(text);
+    nameIcon(box, u8q("ｴﾗｰ"));
     QPushButton* ok = box.addButton(u8q("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
@@ -179,8 +188,10 @@ QString inputBox(QWidget* parent, const QString& caption, const QString& prompt,
     dialog.setWindowTitle(caption);
     dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(prompt, &dialog));
+    auto* label = new QLabel(prompt, &dialog);
+    layout->addWidget(label);
     auto* edit = new QLineEdit(initial, &dialog);
+    label->setBuddy(edit); // names the field
     edit->setObjectName(QStringLiteral("edtInput"));
     edit->setMaxLength(255);
     edit->selectAll();

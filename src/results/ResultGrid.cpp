@@ -2,10 +2,14 @@
 
 #include "platform/Fonts.h"
 #include "sheet/GridHeader.h"
+#include "sheet/GridMenuKeys.h"
 #include "sheet/GridPaint.h"
 #include "sheet/TextTableModel.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -104,6 +108,36 @@ CellLook ResultGrid::look(int col, int row) const
     if (m_look)
         return m_look(col, row);
     return {std::string(m_table.cell(col, row))};
+}
+
+void ResultGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (isContextMenuKey(*event)) {
+        event->accept();
+        openMenuAtCurrentCell();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool ResultGrid::event(QEvent* event)
+{
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        event->accept();
+        openMenuAtCurrentCell();
+        return true;
+    }
+    return QTableView::event(event);
+}
+
+void ResultGrid::openMenuAtCurrentCell()
+{
+    // A request over the cell, as a right click there makes it: whatever menu the grid has
+    // opens there.
+    const QPoint at = currentCellMenuPoint(*this);
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(viewport(), &request);
 }
 
 void ResultGrid::followTable()

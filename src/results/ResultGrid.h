@@ -32,7 +32,14 @@ class ResultGrid final : public QTableView {
     // The look of cell (col, table row).
     CellLook look(int col, int row) const;
 
+  protected:
+    // The context menu keys (the Menu key, Shift+F10) and a window system's keyboard request
+    // open the grid's context menu at the current cell.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
   private:
+    void openMenuAtCurrentCell();
     void followTable();
     void followWidth(int col);
     void headerResized(int col, int oldSize, int newSize);

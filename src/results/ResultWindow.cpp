@@ -39,6 +39,7 @@ ResultWindow::ResultWindow(SheetState& state, QWidget* parent, const Design& des
 
     StringGrid1 = new ResultGrid(m_table, client);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setAccessibleName(Label1->text());
     StringGrid1->setGridFont(fonts::font(fonts::gothic(), 15));
     StringGrid1->setGeometry(design.gridRect);
 

@@ -6,6 +6,7 @@
 #include "sheet/TextTableModel.h"
 
 #include <QApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,7 +18,7 @@
 namespace sp {
 namespace {
 
-const char* const kComposing = "spComposing";
+const char* const kPreedit = "spPreedit"; // the input method's composition shown in the editor
 
 bool isLineBreak(QChar c)
 {
@@ -48,6 +49,22 @@ void dropPastedLineBreak(QLineEdit& edit)
 } // namespace
 
 GridDelegate::GridDelegate(StringGrid& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+
+QString GridDelegate::composition(const QWidget* editor)
+{
+    return editor ? editor->property(kPreedit).toString() : QString();
+}
+
+void GridDelegate::commitComposition(QLineEdit* editor)
+{
+    const QString left = composition(editor);
+    if (left.isEmpty())
+        return;
+    QInputMethodEvent commit;
+    commit.setCommitString(left);
+    QCoreApplication::sendEvent(editor, &commit);
+    QGuiApplication::inputMethod()->reset();
+}
 
 void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                          const QModelIndex& index) const
@@ -162,13 +179,19 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
         if (!im->commitString().isEmpty()) {
             QChar c = im->commitString().at(0);
             if (!m_grid.passKey(c)) {
-                editor->setProperty(kComposing, false);
+                editor->setProperty(kPreedit, QString());
                 event->accept();
                 return true;
             }
         }
-        editor->setProperty(kComposing, !im->preeditString().isEmpty());
+        editor->setProperty(kPreedit, im->preeditString());
         return false;
+    }
+    if (event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        // The editor closes now. An input method commits its composition as the focus
+        // leaves; when none did, the text it showed goes in as it stands.
+        commitComposition(editor);
     }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -176,7 +199,7 @@ bool GridDelegate::eventFilter(QObject* object, QEvent* event)
         if (enter) {
             // The Enter that confirms a composition belongs to the input method; it must not
             // reach the grid either, which would take it for the commit Enter.
-            if (editor->property(kComposing).toBool())
+            if (!composition(editor).isEmpty())
                 return true;
             emit commitData(editor);
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);

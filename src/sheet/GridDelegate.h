@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+class QLineEdit;
+
 namespace sp {
 
 class StringGrid;
@@ -13,6 +15,11 @@ class GridDelegate final : public QStyledItemDelegate {
     Q_OBJECT
   public:
     explicit GridDelegate(StringGrid& grid);
+
+    // The input method's composition (preedit) the editor shows now; empty when none.
+    static QString composition(const QWidget* editor);
+    // Commits that composition into the editor as it stands, and the input method forgets it.
+    static void commitComposition(QLineEdit* editor);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

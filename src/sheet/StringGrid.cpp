@@ -4,10 +4,14 @@
 #include "sheet/FrozenColumnsView.h"
 #include "sheet/GridDelegate.h"
 #include "sheet/GridHeader.h"
+#include "sheet/GridMenuKeys.h"
 #include "sheet/TextTableModel.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -96,6 +100,7 @@ void StringGrid::followCurrent()
     const QModelIndex want = m_model->indexOfCell(m_table.currentCol(), m_table.currentRow());
     if (!want.isValid() || want == currentIndex())
         return;
+    finishComposition();
     m_syncing = true;
     selectionModel()->setCurrentIndex(want, QItemSelectionModel::ClearAndSelect);
     m_syncing = false;
@@ -177,28 +182,24 @@ QLineEdit* StringGrid::cellEditor() const
 
 QPoint StringGrid::currentCellMenuPos()
 {
-    const QModelIndex current = currentIndex();
-    QRect cell;
-    if (current.isValid()) {
-        scrollTo(current);
-        cell = visualRect(current).intersected(viewport()->rect());
-    }
-    const QPoint at = cell.isEmpty() ? QPoint(0, 0) : cell.bottomLeft();
-    return viewport()->mapToGlobal(at);
+    return viewport()->mapToGlobal(currentCellMenuPoint(*this));
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event)
 {
     // The context menu keys (the Menu key, Shift+F10) open the context menu at the current
     // cell. In the cell editor they stay the editor's.
-    const bool menuKey = (event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier) ||
-                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
-    if (menuKey && !cellEditor()) {
+    if (isContextMenuKey(*event) && !cellEditor()) {
         event->accept();
         emit contextMenuWanted(currentCellMenuPos());
         return;
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // The Enter that confirms a composition is the input method's, not the commit Enter.
+    if (enter && cellEditor() && (m_composingHere || !GridDelegate::composition(cellEditor()).isEmpty())) {
+        event->accept();
+        return;
+    }
     if (enter || !event->text().isEmpty()) {
         QChar key = enter ? QChar(13) : event->text().at(0);
         if (!passKey(key) || enter) {
@@ -211,11 +212,84 @@ void StringGrid::keyPressEvent(QKeyEvent* event)
     m_forwardingKey = false;
 }
 
+void StringGrid::inputMethodEvent(QInputMethodEvent* event)
+{
+    const bool commit = !event->commitString().isEmpty();
+    const bool preedit = !event->preeditString().isEmpty();
+    if (QLineEdit* editor = cellEditor()) {
+        // The editor takes every event whole, also one that reaches the grid while the grid
+        // still has the focus; the focus moves to it once the composition has ended.
+        QCoreApplication::sendEvent(editor, event);
+        if (commit || !preedit) {
+            m_composingHere = false;
+            if (hasFocus() && cellEditor() == editor) {
+                // The input method has delivered its text: it forgets it first, or moving the
+                // focus makes it deliver the text once more.
+                QGuiApplication::inputMethod()->reset();
+                editor->setFocus();
+            }
+        }
+        return;
+    }
+    m_composingHere = false;
+    if (!commit && !preedit) {
+        event->ignore();
+        return;
+    }
+    if (preedit) {
+        // The item view opens the editor without taking the focus from the grid and hands it
+        // the event.
+        QTableView::inputMethodEvent(event);
+        m_composingHere = cellEditor() != nullptr;
+        return;
+    }
+    // A commit without a composition (an input mode without preedit): it opens the editor and
+    // goes into it.
+    if (!edit(currentIndex(), AnyKeyPressed, event)) {
+        event->ignore();
+        return;
+    }
+    if (QLineEdit* editor = cellEditor())
+        QCoreApplication::sendEvent(editor, event);
+}
+
+void StringGrid::keyboardSearch(const QString&) {}
+
+void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    m_composingHere = false;
+    QTableView::closeEditor(editor, hint);
+}
+
+void StringGrid::finishComposition()
+{
+    QLineEdit* editor = cellEditor();
+    if (GridDelegate::composition(editor).isEmpty())
+        return;
+    QGuiApplication::inputMethod()->commit();
+    if (cellEditor() != editor)
+        return;
+    // No input method took the request.
+    m_composingHere = false;
+    GridDelegate::commitComposition(editor);
+}
+
 bool StringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (m_editingAllowed && !m_editingAllowed())
         return false;
-    return QTableView::edit(index, trigger, event);
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // The editor takes the focus, except while a composition begun on the grid goes on (after
+    // an interrupted composition the item view would leave the focus with the grid).
+    const bool composing = event && event->type() == QEvent::InputMethod &&
+                           !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+    QLineEdit* editor = cellEditor();
+    if (!composing && editor && hasFocus()) {
+        m_composingHere = false;
+        editor->setFocus();
+    }
+    return true;
 }
 
 QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
@@ -295,6 +369,7 @@ bool StringGrid::mouseToCell(QPoint pos, int& col, int& row) const
 bool StringGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        finishComposition();
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
             const QPoint pos = static_cast<QWidget*>(watched)->mapTo(this, mouse->position().toPoint());

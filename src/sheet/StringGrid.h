@@ -68,6 +68,9 @@ class StringGrid : public QTableView {
     // True while a key typed on the grid is passed on to the editor it opens.
     bool isForwardingKey() const { return m_forwardingKey; }
 
+    // The sheet has no keyboard search: the cell cursor moves only by the keys and Enter.
+    void keyboardSearch(const QString& search) override;
+
   signals:
     // A right click (after the mouse down handler) or a context menu key; globalPos is the
     // pointer, or the current cell's lower left corner for a key.
@@ -75,9 +78,11 @@ class StringGrid : public QTableView {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -93,6 +98,9 @@ class StringGrid : public QTableView {
     // Where a context menu opened from the keyboard goes: the current cell, scrolled into view.
     QPoint currentCellMenuPos();
     void watch(QWidget* widget);
+    // Commits the input method's composition into the open cell editor, as a line edit that
+    // loses the focus does, before a click or a command moves the cell cursor.
+    void finishComposition();
 
     TextTable& m_table;
     TextTableModel* m_model;
@@ -107,6 +115,9 @@ class StringGrid : public QTableView {
     std::function<bool()> m_editingAllowed;
     bool m_syncing = false;
     bool m_forwardingKey = false;
+    // A composition began on the grid with the editor closed: the grid keeps the focus (moving
+    // it would end the composition) and hands the input method's events to the editor.
+    bool m_composingHere = false;
 };
 
 } // namespace sp

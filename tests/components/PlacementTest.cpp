@@ -59,7 +59,7 @@ class OntoScreens : public testing::TestWithParam<ScreenCase> {};
 // Two side by side screens: 0..1920 x 0..1080 and 1920..3200 x 0..1024.
 const std::vector<Rect> kScreens = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}};
 
-TEST_P(OntoScreens, KeepsVisibleMovesLost)
+TEST_P(OntoScreens, InsideItsScreen)
 {
     const ScreenCase& c = GetParam();
     EXPECT_EQ(ontoScreens(c.rect, kScreens), c.expected) << c.what;
@@ -69,8 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OntoScreens,
     testing::Values(
         ScreenCase{"inside", {100, 100, 500, 400}, {100, 100, 500, 400}},
-        ScreenCase{"partly off the left", {-300, 100, 100, 400}, {-300, 100, 100, 400}},
-        ScreenCase{"across both screens", {1800, 100, 2100, 400}, {1800, 100, 2100, 400}},
+        ScreenCase{"partly off the left", {-300, 100, 100, 400}, {0, 100, 400, 400}},
+        ScreenCase{"bottom below the edge", {840, 655, 1600, 1215}, {840, 520, 1600, 1080}},
+        ScreenCase{"at the right edge", {1520, 100, 1920, 400}, {1520, 100, 1920, 400}},
+        ScreenCase{"mostly on the second screen", {1800, 100, 2100, 400}, {1920, 100, 2220, 400}},
+        ScreenCase{"mostly on the first screen", {1700, 900, 2000, 1200}, {1620, 780, 1920, 1080}},
         ScreenCase{"on a third screen that is gone", {3400, 100, 3800, 400}, {2800, 100, 3200, 400}},
         ScreenCase{"far above", {100, -5000, 500, -4700}, {100, 0, 500, 300}},
         ScreenCase{"below the narrower screen", {2000, 1050, 2400, 1350}, {2000, 724, 2400, 1024}},

@@ -3,13 +3,16 @@
 #include "help/HelpWindow.h"
 #include "UiFixture.h"
 #include "app/Main.h"
+#include "components/Placement.h"
 #include "help/Manual.h"
 #include "platform/Text.h"
+#include "settings/Store.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -74,6 +77,7 @@ class HelpWindowTest : public QObject {
     void escClosesItAndTheMenuBringsItBack();
     void saysWhereItLookedWhenNoManualIsFound();
     void looksBesideTheProgramFirst();
+    void opensInsideTheScreen();
 
   private:
     sp::TfrmHelp* openHelp()
@@ -217,6 +221,29 @@ void HelpWindowTest::looksBesideTheProgramFirst()
     const QString source = QDir::cleanPath(QStringLiteral(STRIKEPAD_TEST_MANUAL_DIR));
     QVERIFY(folders.contains(source));
     QCOMPARE(sp::manual::contentsUrl().toLocalFile(), source + QStringLiteral("/index.html"));
+}
+
+void HelpWindowTest::opensInsideTheScreen()
+{
+    // Left with its lower right part beyond the screen's edges (a screen since made smaller);
+    // the window is made, and its placement restored, when the manual is first wanted.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    sp::placement::Record record;
+    record.normal = {screen.right() - 600, screen.bottom() - 400, screen.right() + 160,
+                     screen.bottom() + 160};
+    const std::string bytes = sp::placement::encode(record);
+    const auto key = sp::store::Key::open(sp::store::kProgramKey);
+    QVERIFY(key);
+    key->writeBinary(QStringLiteral("frmHelpWinPlace4"), QByteArray(bytes.data(), qsizetype(bytes.size())));
+    sp::TfrmHelp* help = openHelp();
+    QVERIFY(help);
+    QCOMPARE(help->size(), QSize(760, 560));
+    QVERIFY2(screen.contains(help->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                               .arg(help->x())
+                                                               .arg(help->y())
+                                                               .arg(help->width())
+                                                               .arg(help->height())));
+    QCOMPARE(help->geometry().bottomRight(), screen.bottomRight());
 }
 
 QTEST_MAIN(HelpWindowTest)

@@ -17,10 +17,12 @@
 #include "sheet/TextTableModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -107,6 +109,8 @@ class ResultsWindowTest : public QObject {
     void numbersFollowTheLocale_data();
     void numbersFollowTheLocale();
     void closeButtonAndEnterHide();
+    void contextMenuKeysOpenTheGridMenu_data();
+    void contextMenuKeysOpenTheGridMenu();
     void modelsPassTheTester();
     void tableToPrintRunsTheCommandOnlyWhenHidden();
 
@@ -361,6 +365,50 @@ void ResultsWindowTest::closeButtonAndEnterHide()
     QVERIFY(!dantai().isVisible());
     // Hidden, not destroyed: the table stays for the next showing.
     QCOMPARE(dantai().table().colCount(), 6);
+}
+
+void ResultsWindowTest::contextMenuKeysOpenTheGridMenu_data()
+{
+    QTest::addColumn<bool>("teams");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    for (const bool teams : {false, true}) {
+        const char* window = teams ? "team results" : "individual results";
+        QTest::addRow("%s, Menu key", window) << teams << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::addRow("%s, Shift+F10", window) << teams << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        // The Menu key as X11 delivers it: a request at the pointer, wherever it is.
+        QTest::addRow("%s, request of the window system", window) << teams << 0 << 0;
+    }
+}
+
+void ResultsWindowTest::contextMenuKeysOpenTheGridMenu()
+{
+    QFETCH(bool, teams);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    loadSheet(6, kSixGames);
+    QVERIFY(
+        fx->triggerAction(teams ? QStringLiteral("mnuDantaiSeiseki") : QStringLiteral("mnuKojinSeiseki")));
+    sp::ResultWindow& window = teams ? static_cast<sp::ResultWindow&>(dantai()) : kojin();
+    sp::ResultGrid* grid = window.StringGrid1;
+    window.activateWindow();
+    grid->setFocus();
+    QTRY_VERIFY(grid->hasFocus());
+    grid->setCurrentIndex(grid->model()->index(2, 1));
+    QMenu* menu = window.PopupMenu1;
+    QVERIFY(!menu->isVisible());
+    if (key != 0) {
+        QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    } else {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(1, 1), grid->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(grid, &request);
+    }
+    QTRY_VERIFY(menu->isVisible());
+    const QRect cell = grid->visualRect(grid->model()->index(2, 1));
+    QCOMPARE(menu->pos(), grid->viewport()->mapToGlobal(cell.bottomLeft()));
+    QVERIFY(menu->actions().contains(window.mnuCsvSave));
+    QVERIFY(window.isVisible()); // the key is not taken for another
+    menu->hide();
 }
 
 void ResultsWindowTest::modelsPassTheTester()

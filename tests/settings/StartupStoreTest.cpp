@@ -140,7 +140,7 @@ class StartupStoreTest : public QObject {
 
     void helpWindowKeepsItsOwnPlacement()
     {
-        const QRect helpAt(300, 120, 640, 480);
+        const QRect helpAt(120, 90, 640, 480);
         {
             // A run that never opens the manual leaves no value for its window.
             TfrmMain main;

@@ -69,6 +69,8 @@ class SheetWindowTest : public QObject {
     void cursorAtTheEnds_data();
     void cursorAtTheEnds();
     void compositionEnterIsNotTheCommit();
+    void inputMethodOnAClosedCell_data();
+    void inputMethodOnAClosedCell();
     void nothingTypedWithoutASheet();
     void typedCharacterOutsideTheCodePage();
     void pasteInTheCellEditor_data();
@@ -325,6 +327,77 @@ void SheetWindowTest::compositionEnterIsNotTheCommit()
     QCOMPARE(sheet().currentCol(), 3);
     QCOMPARE(fx->state().Modified, true);
     QCOMPARE(fx->cell(2, 1), u8q("山田"));
+}
+
+void SheetWindowTest::inputMethodOnAClosedCell_data()
+{
+    // Steps: "P:text" a composition (preedit) and "C:text" a commit, both sent where the input
+    // method sends them (the focus object); "G:text" a commit that reaches the grid itself;
+    // "click:col,row"; "move:col,row" a command moving the cell cursor; "type:text" keys.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("name");   // what cell (2, 2) holds at the end
+    QTest::addColumn<QPoint>("current"); // the cell cursor at the end
+    QTest::addColumn<QString>("there");  // what the current cell holds at the end
+    QTest::newRow("composition begun on the grid")
+        << QStringList{u8q("P:や"), u8q("P:やまだ"), u8q("P:山田"), u8q("C:山田")} << u8q("山田")
+        << QPoint(2, 2) << u8q("山田");
+    QTest::newRow("commit reaching the grid after the editor took the focus")
+        << QStringList{u8q("P:やま"), u8q("C:山"), u8q("G:田")} << u8q("山田") << QPoint(2, 2) << u8q("山田");
+    QTest::newRow("commits without composition")
+        << QStringList{u8q("C:ａ"), u8q("C:ｂ")} << u8q("ａｂ") << QPoint(2, 2) << u8q("ａｂ");
+    QTest::newRow("click while composing on the grid")
+        << QStringList{u8q("P:やまだ"), u8q("click:2,3"), u8q("type:x")} << u8q("やまだ") << QPoint(2, 3)
+        << u8q("x");
+    QTest::newRow("command moving the cursor while composing")
+        << QStringList{u8q("P:やまだ"), u8q("move:2,3"), u8q("type:x")} << u8q("やまだ") << QPoint(2, 3)
+        << u8q("x");
+    QTest::newRow("click while composing in the editor")
+        << QStringList{u8q("type:a"), u8q("P:やまだ"), u8q("click:2,3"), u8q("type:x")} << u8q("aやまだ")
+        << QPoint(2, 3) << u8q("x");
+}
+
+void SheetWindowTest::inputMethodOnAClosedCell()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, name);
+    QFETCH(QPoint, current);
+    QFETCH(QString, there);
+    fx->setCell(2, 1, u8q("田中")); // what a keyboard search for the typed text would find
+    sheet().setCurrent(2, 2);
+    sp::StringGrid& grid = fx->grid();
+    grid.activateWindow();
+    grid.setFocus();
+    QTRY_VERIFY(grid.hasFocus());
+    QVERIFY(!grid.cellEditor());
+    for (const QString& step : steps) {
+        const QString text = step.section(QLatin1Char(':'), 1);
+        if (step.startsWith(QLatin1String("click:"))) {
+            const QPoint cell(text.section(QLatin1Char(','), 0, 0).toInt(),
+                              text.section(QLatin1Char(','), 1).toInt());
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellRect(cell.x(), cell.y()).center());
+        } else if (step.startsWith(QLatin1String("move:"))) {
+            sheet().setCurrent(text.section(QLatin1Char(','), 0, 0).toInt(),
+                               text.section(QLatin1Char(','), 1).toInt());
+        } else if (step.startsWith(QLatin1String("type:"))) {
+            fx->typeText(text);
+        } else {
+            QInputMethodEvent event(step.startsWith(QLatin1Char('P')) ? text : QString(), {});
+            if (!step.startsWith(QLatin1Char('P')))
+                event.setCommitString(text);
+            QObject* target = step.startsWith(QLatin1Char('G')) ? &grid : QGuiApplication::focusObject();
+            QVERIFY(target);
+            QApplication::sendEvent(target, &event);
+        }
+    }
+    QCOMPARE(fx->cell(2, 2), name);
+    QCOMPARE(QPoint(sheet().currentCol(), sheet().currentRow()), current);
+    QCOMPARE(fx->cell(current.x(), current.y()), there);
+    QCOMPARE(fx->cell(2, 1), u8q("田中"));
+    QVERIFY(grid.cellEditor());
+    QCOMPARE(QApplication::focusWidget(), grid.cellEditor()); // typing goes on in the editor
+    fx->pressEnter();
+    QCOMPARE(QPoint(sheet().currentCol(), sheet().currentRow()), current + QPoint(1, 0));
+    QCOMPARE(fx->cell(current.x(), current.y()), there);
 }
 
 void SheetWindowTest::nothingTypedWithoutASheet()
