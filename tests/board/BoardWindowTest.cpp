@@ -364,7 +364,7 @@ void BoardWindowTest::pagesByItself()
 
 void BoardWindowTest::remembersItsPlacement()
 {
-    const QRect placed(150, 120, 700, 500);
+    const QRect placed(50, 60, 700, 500); // inside the test screen (800 x 600)
     QTemporaryDir store;
     fx->main().hide();
     fx.reset();
