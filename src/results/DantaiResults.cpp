@@ -105,13 +105,15 @@ std::vector<Team> collectTeams(const TextTable& sheet, int gameCount, const Opti
     const int cols = sheet.colCount();
     for (int r = 1; r < sheet.rowCount(); ++r) {
         const RowView row = sheet.row(r);
-        const std::string_view name = row[1].empty() ? std::string_view(unnamed) : row[1];
+        // A table narrower than the sheet's layout has empty cells where its columns end.
+        const auto cell = [&row](std::size_t c) { return c < row.size() ? row[c] : std::string_view(); };
+        const std::string_view name = cell(1).empty() ? std::string_view(unnamed) : cell(1);
         const std::size_t number = byName.numberOf(name);
         if (number == teams.size())
             teams.push_back(Team{std::string(name)});
         Team& team = teams[number];
 
-        std::int64_t pins = readIntOr(row[3], 0);
+        std::int64_t pins = readIntOr(cell(3), 0);
         if (options.handicap)
             pins *= gameCount;
         if (options.HDmushi_option)
