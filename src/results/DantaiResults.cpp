@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace sp {
 namespace {
@@ -123,11 +124,19 @@ std::vector<Team> collectTeams(const TextTable& sheet, int gameCount, const Opti
         team.pins += static_cast<Extended>(pins);
         team.members += 1;
     }
-    for (Team& t : teams)
-        t.average = t.pins / t.members;
-    std::stable_sort(teams.begin(), teams.end(),
-                     [](const Team& x, const Team& y) { return y.average < x.average; });
-    return teams;
+    // Sorted as numbers with the averages beside them, the teams moved once after.
+    std::vector<std::pair<Extended, std::uint32_t>> byAverage(teams.size());
+    for (std::size_t i = 0; i < teams.size(); ++i) {
+        teams[i].average = teams[i].pins / teams[i].members;
+        byAverage[i] = {teams[i].average, static_cast<std::uint32_t>(i)};
+    }
+    std::stable_sort(byAverage.begin(), byAverage.end(),
+                     [](const auto& x, const auto& y) { return y.first < x.first; });
+    std::vector<Team> sorted;
+    sorted.reserve(teams.size());
+    for (const auto& entry : byAverage)
+        sorted.push_back(std::move(teams[entry.second]));
+    return sorted;
 }
 
 void computeDantai(const TextTable& sheet, int gameCount, const Options& options, TextTable& table)
@@ -166,6 +175,8 @@ void dantaiSeiseki(SheetState& state, TextTable& table)
 
 void runDantaiActivation(TextTable& table)
 {
+    // One reset for the whole run: a view follows the finished table once.
+    const TableReset reset(table);
     const int a = table.charWidth();
     FitColWidths(table);
     table.setColWidth(1, table.colWidth(1) + a);
@@ -184,8 +195,6 @@ void runDantaiActivation(TextTable& table)
         const bool tied = (i < N && value[u] == value[u + 1]) || rank != i;
         table.setCell(0, i, std::to_string(rank) + (tied ? '?' : ' '));
     }
-    table.beginReset();
-    table.endReset();
     DelCols(table, kValueCol, kValueCol);
 }
 

@@ -190,6 +190,8 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
     marks.gameCount = G;
     marks.hgOption = options.HGoption != 0;
 
+    // One reset for the whole run: a view follows the finished table once.
+    const TableReset reset(table);
     const int a = table.charWidth();
     const int cols = table.colCount();
     FitColWidths(table);
@@ -262,8 +264,6 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
         longestRank = std::max(longestRank, text.size());
         table.setCell(0, i, text);
     }
-    table.beginReset();
-    table.endReset();
     if (longestRank > 4)
         table.setColWidth(0, std::max(table.colWidth(0), a * static_cast<int>(longestRank + 2)));
 
