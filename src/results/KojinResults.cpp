@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -155,11 +156,13 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
         for (int g = 0; g < G; ++g) {
             const std::string_view text = sheet.cell(4 + g, r);
             table.setCell(gameColumn(G, g), r, text);
-            const auto v = readInt(text);
-            const std::int64_t asZero = v.value_or(0);
+            // A text that is no integer counts as 0 in the sums and as 999 for the lowest
+            // game; only a 0 is read again to tell which.
+            const std::int64_t asZero = readIntOr(text, 0);
+            const std::int64_t asHigh = asZero != 0 ? asZero : readIntOr(text, 999);
             half[layoutB && g >= 3 ? 1 : 0] += asZero;
             high = std::max(high, asZero);
-            low = std::min<std::int64_t>(low, v.value_or(999));
+            low = std::min(low, asHigh);
         }
         const std::int64_t S = half[0] + half[1];
         if (layoutB) {
@@ -247,22 +250,25 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
     for (int i = 1; i <= N; ++i) {
         const auto u = static_cast<std::size_t>(i);
         const bool tied = (i < N && key[u] == key[u + 1]) || rank[u] != i;
-        const char mark = tied ? '?' : ' ';
-        std::string text;
+        char text[16];
+        std::size_t size = 0;
         if (!ranked[u]) {
-            text = " --";
-            text += mark;
+            std::memcpy(text, " --", 3);
+            size = 3;
         } else {
             // The group's first row, then down past non-ranked rows (row i itself is ranked).
             const int shown = seq[static_cast<std::size_t>(nextRanked[static_cast<std::size_t>(rank[u])])];
-            std::string digits = std::to_string(shown);
+            char digits[12];
+            const auto n =
+                static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, shown).ptr - digits);
             // Three characters hold ranks up to 999; longer ones are kept whole.
-            if (digits.size() < 3)
-                digits.insert(0, 3 - digits.size(), ' ');
-            text = digits + mark;
+            size = std::max<std::size_t>(n, 3);
+            std::memset(text, ' ', size - n);
+            std::memcpy(text + size - n, digits, n);
         }
-        longestRank = std::max(longestRank, text.size());
-        table.setCell(0, i, text);
+        text[size++] = tied ? '?' : ' ';
+        longestRank = std::max(longestRank, size);
+        table.setCell(0, i, std::string_view(text, size));
     }
     if (longestRank > 4)
         table.setColWidth(0, std::max(table.colWidth(0), a * static_cast<int>(longestRank + 2)));

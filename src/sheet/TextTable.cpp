@@ -494,26 +494,17 @@ void TextTable::resetCells(int cols, int rows)
     endReset();
 }
 
-void TextTable::reorderRows(int from, const std::vector<int>& order)
+namespace {
+
+// Moves the rows' cells so that position i holds what position sources[i] - first held
+// (positions 0 to n - 1), each cycle of the permutation through one spare row. rowAt(i) is
+// where position i's cells lie.
+template <class RowAt>
+void permuteRows(std::size_t n, std::size_t cols, const int* sources, std::size_t first, RowAt rowAt)
 {
-    // The rows keep their places in the index and the cells move between them, each cycle of
-    // the permutation through one spare row: no second index, and passes over the rows (the
-    // ranking after a sort reads every row) still run through memory in order. The texts in
-    // the store stay where they are.
-    const auto cols = static_cast<std::size_t>(m_cols);
-    const auto first = static_cast<std::size_t>(from);
-    const std::size_t n = order.size();
-    CellRef* const cells = m_cells.data();
-    const auto place = [&](std::size_t i) { return cells + m_rowStarts[first + i]; };
-    const auto source = [&](std::size_t i) { return static_cast<std::size_t>(order[i]) - first; };
     const std::size_t rowBytes = cols * sizeof(CellRef);
-    const auto prefetchRow = [&](std::size_t i) {
-        const char* p = reinterpret_cast<const char*>(place(i));
-        for (std::size_t b = 0; b < rowBytes; b += 64)
-            prefetch(p + b);
-        prefetch(p + rowBytes - 1);
-    };
     constexpr std::size_t kAhead = 12;
+    const auto source = [&](std::size_t i) { return static_cast<std::size_t>(sources[i]) - first; };
     std::vector<char> placed(n, 0);
     std::vector<CellRef> spare(cols);
     for (std::size_t start = 0; start < n; ++start) {
@@ -527,18 +518,43 @@ void TextTable::reorderRows(int from, const std::vector<int>& order)
         std::size_t ahead = next;
         for (std::size_t k = 0; k < kAhead; ++k)
             ahead = source(ahead);
-        std::copy_n(place(start), cols, spare.data());
-        std::size_t to = start;
+        CellRef* to = rowAt(start);
+        std::memcpy(static_cast<void*>(spare.data()), to, rowBytes);
         while (next != start) {
-            prefetchRow(ahead);
+            const char* p = reinterpret_cast<const char*>(rowAt(ahead));
+            for (std::size_t b = 0; b < rowBytes; b += 64)
+                prefetch(p + b);
+            prefetch(p + rowBytes - 1);
             ahead = source(ahead);
-            std::copy_n(place(next), cols, place(to));
+            CellRef* const row = rowAt(next);
+            std::memcpy(static_cast<void*>(to), row, rowBytes);
             placed[next] = 1;
-            to = next;
+            to = row;
             next = source(next);
         }
-        std::copy_n(spare.data(), cols, place(to));
+        std::memcpy(static_cast<void*>(to), spare.data(), rowBytes);
     }
+}
+
+} // namespace
+
+void TextTable::reorderRows(int from, const std::vector<int>& order)
+{
+    // The rows keep their places in the index and the cells move between them: no second
+    // index, and passes over the rows (the ranking after a sort reads every row) still run
+    // through memory in order. The texts in the store stay where they are.
+    const auto cols = static_cast<std::size_t>(m_cols);
+    const auto first = static_cast<std::size_t>(from);
+    const std::size_t n = order.size();
+    CellRef* const cells = m_cells.data();
+    const std::uint32_t* const starts = m_rowStarts.data() + first;
+    bool inOrder = true; // rows one after another, as a table laid out anew has them
+    for (std::size_t i = 0; i < n && inOrder; ++i)
+        inOrder = starts[i] == (first + i) * cols;
+    if (inOrder)
+        permuteRows(n, cols, order.data(), first, [&](std::size_t i) { return cells + (first + i) * cols; });
+    else
+        permuteRows(n, cols, order.data(), first, [&](std::size_t i) { return cells + starts[i]; });
 }
 
 void TextTable::adoptLines(CellLines&& lines)
