@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
-#include <utility>
 
 namespace sp {
 namespace {
@@ -101,7 +100,11 @@ void writeDantaiHeadings(TextTable& table)
 std::vector<Team> collectTeams(const TextTable& sheet, int gameCount, const Options& options)
 {
     static const std::string unnamed = sjis("（無名）");
-    std::vector<Team> teams;
+    // By team number: the name (a text of the sheet), the pins and the members, kept apart so
+    // that the pass over the rows touches little memory; the teams are made once at the end.
+    std::vector<std::string_view> names;
+    std::vector<Extended> pins;
+    std::vector<std::int64_t> members;
     TeamNames byName;
     const int cols = sheet.colCount();
     for (int r = 1; r < sheet.rowCount(); ++r) {
@@ -110,33 +113,35 @@ std::vector<Team> collectTeams(const TextTable& sheet, int gameCount, const Opti
         const auto cell = [&row](std::size_t c) { return c < row.size() ? row[c] : std::string_view(); };
         const std::string_view name = cell(1).empty() ? std::string_view(unnamed) : cell(1);
         const std::size_t number = byName.numberOf(name);
-        if (number == teams.size())
-            teams.push_back(Team{std::string(name)});
-        Team& team = teams[number];
+        if (number == names.size()) {
+            names.push_back(name);
+            pins.push_back(0);
+            members.push_back(0);
+        }
 
-        std::int64_t pins = readIntOr(cell(3), 0);
+        std::int64_t rowPins = readIntOr(cell(3), 0);
         if (options.handicap)
-            pins *= gameCount;
+            rowPins *= gameCount;
         if (options.HDmushi_option)
-            pins = 0;
+            rowPins = 0;
         for (int c = 4; c < cols; ++c)
-            pins += readIntOr(row[static_cast<std::size_t>(c)], 0);
-        team.pins += static_cast<Extended>(pins);
-        team.members += 1;
+            rowPins += readIntOr(row[static_cast<std::size_t>(c)], 0);
+        pins[number] += static_cast<Extended>(rowPins);
+        members[number] += 1;
     }
-    // Sorted as numbers with the averages beside them, the teams moved once after.
-    std::vector<std::pair<Extended, std::uint32_t>> byAverage(teams.size());
-    for (std::size_t i = 0; i < teams.size(); ++i) {
-        teams[i].average = teams[i].pins / teams[i].members;
-        byAverage[i] = {teams[i].average, static_cast<std::uint32_t>(i)};
+    std::vector<Extended> averages(names.size());
+    std::vector<std::uint32_t> order(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        averages[i] = pins[i] / static_cast<Extended>(members[i]);
+        order[i] = static_cast<std::uint32_t>(i);
     }
-    std::stable_sort(byAverage.begin(), byAverage.end(),
-                     [](const auto& x, const auto& y) { return y.first < x.first; });
-    std::vector<Team> sorted;
-    sorted.reserve(teams.size());
-    for (const auto& entry : byAverage)
-        sorted.push_back(std::move(teams[entry.second]));
-    return sorted;
+    std::stable_sort(order.begin(), order.end(),
+                     [&averages](std::uint32_t x, std::uint32_t y) { return averages[y] < averages[x]; });
+    std::vector<Team> teams;
+    teams.reserve(names.size());
+    for (const std::uint32_t i : order)
+        teams.push_back(Team{std::string(names[i]), pins[i], static_cast<Extended>(members[i]), averages[i]});
+    return teams;
 }
 
 void computeDantai(const TextTable& sheet, int gameCount, const Options& options, TextTable& table)
