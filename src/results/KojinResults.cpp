@@ -7,6 +7,7 @@
 #include "sheet/TableUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -82,6 +83,16 @@ bool isCopiedColumn(int gameCount, int col)
     return false;
 }
 
+// Gives back the table's cells, leaving one empty row of cols cells (widths and the rest kept).
+void giveBackCells(TextTable& table, int cols)
+{
+    CellLines blank;
+    blank.beginLine();
+    for (int c = 0; c < cols; ++c)
+        blank.addCell({});
+    table.adoptLines(std::move(blank));
+}
+
 const std::string& nonRankedMark()
 {
     static const std::string star = "*";
@@ -119,43 +130,66 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
     static const std::string hFirst = sjis("前半計");
     static const std::string hSecond = sjis("後半計");
 
-    table.beginReset();
-    table.resetCells(cols, rows);
+    // Each row's texts by column, added to lines in column order; the table takes the lines
+    // whole. Its old cells are given back first, so that old and new are never held at once.
+    std::array<std::string_view, kLayoutBCols> out{};
+    const auto cells = out.begin();
+    CellLines lines;
+    const auto addLine = [&] {
+        lines.beginLine();
+        for (int c = 0; c < cols; ++c)
+            lines.addCell(cells[c]);
+        out.fill({});
+    };
+    const TableReset reset(table);
+    giveBackCells(table, cols);
+    // Long texts: at most those copied from the sheet, and the key's digits.
+    lines.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols),
+                  static_cast<std::size_t>(rows),
+                  sheet.storeBytes() + static_cast<std::size_t>(rows) * 12 + 256);
 
-    table.setCell(0, 0, hRank);
-    table.setCell(1, 0, sheet.cell(0, 0));
-    table.setCell(2, 0, hAffil);
-    table.setCell(3, 0, sheet.cell(2, 0));
+    cells[0] = hRank;
+    cells[1] = sheet.cell(0, 0);
+    cells[2] = hAffil;
+    cells[3] = sheet.cell(2, 0);
     for (int g = 0; g < G; ++g)
-        table.setCell(gameColumn(G, g), 0, sheet.cell(4 + g, 0));
-    table.setCell(scratchCol, 0, hScratch);
-    table.setCell(hcap, 0, sheet.cell(3, 0));
-    table.setCell(totalCol, 0, layoutB ? hTotalB : hTotalA);
+        cells[gameColumn(G, g)] = sheet.cell(4 + g, 0);
+    cells[scratchCol] = hScratch;
+    cells[hcap] = sheet.cell(3, 0);
+    cells[totalCol] = layoutB ? hTotalB : hTotalA;
     if (layoutB) {
-        table.setCell(7, 0, hFirst);
-        table.setCell(11, 0, hSecond);
+        cells[7] = hFirst;
+        cells[11] = hSecond;
     }
-    table.setCell(work, 0, hWork);
+    cells[work] = hWork;
+    addLine();
 
     for (int r = 1; r < rows; ++r) {
-        table.setCell(1, r, sheet.cell(0, r));
-        table.setCell(2, r, sheet.cell(1, r));
-        table.setCell(3, r, sheet.cell(2, r));
+        const RowView row = sheet.row(r);
+        // A sheet narrower than its game count has empty cells where its columns end.
+        const auto in = [&row](int c) {
+            return static_cast<std::size_t>(c) < row.size() ? row[static_cast<std::size_t>(c)]
+                                                            : std::string_view();
+        };
+        cells[1] = in(0);
+        cells[2] = in(1);
+        cells[3] = in(2);
 
-        std::int64_t H = readIntOr(sheet.cell(3, r), 0);
+        std::int64_t H = readIntOr(in(3), 0);
         if (options.handicap)
             H *= G;
         if (options.HDmushi_option)
             H = 0;
+        const NumberText handicapText(H);
         if (H != 0)
-            table.setCell(hcap, r, NumberText(H));
+            cells[hcap] = handicapText;
 
         std::int64_t half[2] = {0, 0};
         std::int64_t high = 0;
         std::int64_t low = 999;
         for (int g = 0; g < G; ++g) {
-            const std::string_view text = sheet.cell(4 + g, r);
-            table.setCell(gameColumn(G, g), r, text);
+            const std::string_view text = in(4 + g);
+            cells[gameColumn(G, g)] = text;
             // A text that is no integer counts as 0 in the sums and as 999 for the lowest
             // game; only a 0 is read again to tell which.
             const std::int64_t asZero = readIntOr(text, 0);
@@ -165,18 +199,20 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
             low = std::min(low, asHigh);
         }
         const std::int64_t S = half[0] + half[1];
+        const NumberText firstHalf(half[0]), secondHalf(half[1]), scratch(S), total(S + H),
+            key((1800 - S - H) * 1000000 + H * 1000 + (high - low));
         if (layoutB) {
-            table.setCell(7, r, NumberText(half[0]));
-            table.setCell(11, r, NumberText(half[1]));
+            cells[7] = firstHalf;
+            cells[11] = secondHalf;
         }
-        table.setCell(scratchCol, r, NumberText(S));
-        table.setCell(totalCol, r, NumberText(S + H));
-        const std::int64_t key = (1800 - S - H) * 1000000 + H * 1000 + (high - low);
-        table.setCell(work, r, NumberText(key));
+        cells[scratchCol] = scratch;
+        cells[totalCol] = total;
+        cells[work] = key;
+        addLine();
     }
+    table.adoptLines(std::move(lines));
     if (rows > 1 && table.fixedRows() != 1)
         table.setFixedRows(1);
-    table.endReset();
 }
 
 void kojinSeiseki(SheetState& state, TextTable& table)
