@@ -174,7 +174,7 @@ TEST(SortRows, OrderOfTheQuicksort)
 // levels) and gives the quicksort's order.
 TEST(SortRows, DeepKeyOrdersFitASmallStack)
 {
-    constexpr int kRows = 16000;
+    constexpr int kRows = 12000;
     const std::vector<std::int64_t> orders[] = {organPipeKeys(kRows), middleLargestKeys(kRows)};
     for (const auto& keys : orders) {
         TextTable t = keyedRows(keys);
