@@ -24,8 +24,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace sp;
 
@@ -63,9 +65,22 @@ QString writeLargeFile(const QString& folder)
     return path;
 }
 
+// The resident size now, from /proc (0 where there is none).
+double residentMb()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 void report(benchmark::State& state)
 {
     state.counters["peak_rss_MB"] = peakResidentMb();
+    state.counters["rss_MB"] = residentMb();
     // The recovery copies written so far (one follows the entering once it settles).
     if (session().f)
         state.counters["recovery_copies"] = session().f->main().recovery().writeCount();

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string_view>
 
 namespace sp {
@@ -19,47 +20,46 @@ namespace {
 constexpr int kCols = 7;
 constexpr int kValueCol = 6;
 
-// Team numbers by name: open addressing on the names' hashes, at most half full, the names
-// kept together so that a lookup stays in the cache.
+// Team numbers by name: open addressing on the names' hashes, at most half full, each slot
+// with where its name lies among the names kept together, so that a lookup reads the slot
+// and the name only.
 class TeamNames {
   public:
     // The number of the team called name; a new name gets the next number, count().
     std::size_t numberOf(std::string_view name)
     {
         const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(name));
-        if (2 * (m_starts.size() + 1) > m_slots.size())
+        if (2 * (m_count + 1) > m_slots.size())
             grow();
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = m_slots[i];
             if (slot.number == 0) {
-                slot = {hash, static_cast<std::uint32_t>(m_starts.size() + 1)};
-                m_starts.push_back(m_names.size());
+                if (m_names.size() > 0xFFFFFFFFu - name.size())
+                    throw std::bad_alloc();
+                slot = {hash, static_cast<std::uint32_t>(++m_count),
+                        static_cast<std::uint32_t>(m_names.size()), static_cast<std::uint32_t>(name.size())};
                 m_names += name;
-                return m_starts.size() - 1;
+                return m_count - 1;
             }
-            if (slot.hash == hash && nameOf(slot.number - 1) == name)
+            if (slot.hash == hash && std::string_view(m_names.data() + slot.start, slot.size) == name)
                 return slot.number - 1;
         }
     }
 
-    std::size_t count() const { return m_starts.size(); }
+    std::size_t count() const { return m_count; }
 
   private:
     struct Slot {
         std::uint32_t hash;
         std::uint32_t number; // team number + 1, 0 for a free slot
+        std::uint32_t start;  // of the name in m_names
+        std::uint32_t size;
     };
-
-    std::string_view nameOf(std::size_t n) const
-    {
-        const std::size_t end = n + 1 < m_starts.size() ? m_starts[n + 1] : m_names.size();
-        return std::string_view(m_names).substr(m_starts[n], end - m_starts[n]);
-    }
 
     void grow()
     {
-        std::vector<Slot> slots(std::max<std::size_t>(m_slots.size() * 2, 1024), Slot{0, 0});
+        std::vector<Slot> slots(std::max<std::size_t>(m_slots.size() * 2, 1024), Slot{});
         const std::size_t mask = slots.size() - 1;
         for (const Slot& old : m_slots) {
             if (old.number == 0)
@@ -73,7 +73,7 @@ class TeamNames {
     }
 
     std::vector<Slot> m_slots;
-    std::vector<std::size_t> m_starts; // of each team's name in m_names
+    std::size_t m_count = 0;
     std::string m_names;
 };
 
@@ -100,31 +100,51 @@ void writeDantaiHeadings(TextTable& table)
 std::vector<Team> collectTeams(const TextTable& sheet, int gameCount, const Options& options)
 {
     static const std::string unnamed = sjis("（無名）");
-    std::vector<Team> teams;
+    // By team number: the name (a text of the sheet), the pins and the members, kept apart so
+    // that the pass over the rows touches little memory; the teams are made once at the end.
+    struct Tally {
+        Extended pins = 0;
+        std::int64_t members = 0;
+    };
+    std::vector<std::string_view> names;
+    std::vector<Tally> tallies;
     TeamNames byName;
     const int cols = sheet.colCount();
     for (int r = 1; r < sheet.rowCount(); ++r) {
         const RowView row = sheet.row(r);
-        const std::string_view name = row[1].empty() ? std::string_view(unnamed) : row[1];
+        // A table narrower than the sheet's layout has empty cells where its columns end.
+        const auto cell = [&row](std::size_t c) { return c < row.size() ? row[c] : std::string_view(); };
+        const std::string_view name = cell(1).empty() ? std::string_view(unnamed) : cell(1);
         const std::size_t number = byName.numberOf(name);
-        if (number == teams.size())
-            teams.push_back(Team{std::string(name)});
-        Team& team = teams[number];
+        if (number == names.size()) {
+            names.push_back(name);
+            tallies.emplace_back();
+        }
 
-        std::int64_t pins = readIntOr(row[3], 0);
+        std::int64_t rowPins = readIntOr(cell(3), 0);
         if (options.handicap)
-            pins *= gameCount;
+            rowPins *= gameCount;
         if (options.HDmushi_option)
-            pins = 0;
+            rowPins = 0;
         for (int c = 4; c < cols; ++c)
-            pins += readIntOr(row[static_cast<std::size_t>(c)], 0);
-        team.pins += static_cast<Extended>(pins);
-        team.members += 1;
+            rowPins += readIntOr(row[static_cast<std::size_t>(c)], 0);
+        Tally& tally = tallies[number];
+        tally.pins += static_cast<Extended>(rowPins);
+        tally.members += 1;
     }
-    for (Team& t : teams)
-        t.average = t.pins / t.members;
-    std::stable_sort(teams.begin(), teams.end(),
-                     [](const Team& x, const Team& y) { return y.average < x.average; });
+    std::vector<Extended> averages(names.size());
+    std::vector<std::uint32_t> order(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        averages[i] = tallies[i].pins / static_cast<Extended>(tallies[i].members);
+        order[i] = static_cast<std::uint32_t>(i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&averages](std::uint32_t x, std::uint32_t y) { return averages[y] < averages[x]; });
+    std::vector<Team> teams;
+    teams.reserve(names.size());
+    for (const std::uint32_t i : order)
+        teams.push_back(Team{std::string(names[i]), tallies[i].pins,
+                             static_cast<Extended>(tallies[i].members), averages[i]});
     return teams;
 }
 
@@ -164,6 +184,8 @@ void dantaiSeiseki(SheetState& state, TextTable& table)
 
 void runDantaiActivation(TextTable& table)
 {
+    // One reset for the whole run: a view follows the finished table once.
+    const TableReset reset(table);
     const int a = table.charWidth();
     FitColWidths(table);
     table.setColWidth(1, table.colWidth(1) + a);
@@ -182,8 +204,6 @@ void runDantaiActivation(TextTable& table)
         const bool tied = (i < N && value[u] == value[u + 1]) || rank != i;
         table.setCell(0, i, std::to_string(rank) + (tied ? '?' : ' '));
     }
-    table.beginReset();
-    table.endReset();
     DelCols(table, kValueCol, kValueCol);
 }
 

@@ -7,7 +7,9 @@
 #include "sheet/TableUtils.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -81,6 +83,16 @@ bool isCopiedColumn(int gameCount, int col)
     return false;
 }
 
+// Gives back the table's cells, leaving one empty row of cols cells (widths and the rest kept).
+void giveBackCells(TextTable& table, int cols)
+{
+    CellLines blank;
+    blank.beginLine();
+    for (int c = 0; c < cols; ++c)
+        blank.addCell({});
+    table.adoptLines(std::move(blank));
+}
+
 const std::string& nonRankedMark()
 {
     static const std::string star = "*";
@@ -118,62 +130,89 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
     static const std::string hFirst = sjis("前半計");
     static const std::string hSecond = sjis("後半計");
 
-    table.beginReset();
-    table.resetCells(cols, rows);
+    // Each row's texts by column, added to lines in column order; the table takes the lines
+    // whole. Its old cells are given back first, so that old and new are never held at once.
+    std::array<std::string_view, kLayoutBCols> out{};
+    const auto cells = out.begin();
+    CellLines lines;
+    const auto addLine = [&] {
+        lines.beginLine();
+        for (int c = 0; c < cols; ++c)
+            lines.addCell(cells[c]);
+        out.fill({});
+    };
+    const TableReset reset(table);
+    giveBackCells(table, cols);
+    // Long texts: at most those copied from the sheet, and the key's digits.
+    lines.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols),
+                  static_cast<std::size_t>(rows),
+                  sheet.storeBytes() + static_cast<std::size_t>(rows) * 12 + 256);
 
-    table.setCell(0, 0, hRank);
-    table.setCell(1, 0, sheet.cell(0, 0));
-    table.setCell(2, 0, hAffil);
-    table.setCell(3, 0, sheet.cell(2, 0));
+    cells[0] = hRank;
+    cells[1] = sheet.cell(0, 0);
+    cells[2] = hAffil;
+    cells[3] = sheet.cell(2, 0);
     for (int g = 0; g < G; ++g)
-        table.setCell(gameColumn(G, g), 0, sheet.cell(4 + g, 0));
-    table.setCell(scratchCol, 0, hScratch);
-    table.setCell(hcap, 0, sheet.cell(3, 0));
-    table.setCell(totalCol, 0, layoutB ? hTotalB : hTotalA);
+        cells[gameColumn(G, g)] = sheet.cell(4 + g, 0);
+    cells[scratchCol] = hScratch;
+    cells[hcap] = sheet.cell(3, 0);
+    cells[totalCol] = layoutB ? hTotalB : hTotalA;
     if (layoutB) {
-        table.setCell(7, 0, hFirst);
-        table.setCell(11, 0, hSecond);
+        cells[7] = hFirst;
+        cells[11] = hSecond;
     }
-    table.setCell(work, 0, hWork);
+    cells[work] = hWork;
+    addLine();
 
     for (int r = 1; r < rows; ++r) {
-        table.setCell(1, r, sheet.cell(0, r));
-        table.setCell(2, r, sheet.cell(1, r));
-        table.setCell(3, r, sheet.cell(2, r));
+        const RowView row = sheet.row(r);
+        // A sheet narrower than its game count has empty cells where its columns end.
+        const auto in = [&row](int c) {
+            return static_cast<std::size_t>(c) < row.size() ? row[static_cast<std::size_t>(c)]
+                                                            : std::string_view();
+        };
+        cells[1] = in(0);
+        cells[2] = in(1);
+        cells[3] = in(2);
 
-        std::int64_t H = readIntOr(sheet.cell(3, r), 0);
+        std::int64_t H = readIntOr(in(3), 0);
         if (options.handicap)
             H *= G;
         if (options.HDmushi_option)
             H = 0;
+        const NumberText handicapText(H);
         if (H != 0)
-            table.setCell(hcap, r, NumberText(H));
+            cells[hcap] = handicapText;
 
         std::int64_t half[2] = {0, 0};
         std::int64_t high = 0;
         std::int64_t low = 999;
         for (int g = 0; g < G; ++g) {
-            const std::string_view text = sheet.cell(4 + g, r);
-            table.setCell(gameColumn(G, g), r, text);
-            const auto v = readInt(text);
-            const std::int64_t asZero = v.value_or(0);
+            const std::string_view text = in(4 + g);
+            cells[gameColumn(G, g)] = text;
+            // A text that is no integer counts as 0 in the sums and as 999 for the lowest
+            // game; only a 0 is read again to tell which.
+            const std::int64_t asZero = readIntOr(text, 0);
+            const std::int64_t asHigh = asZero != 0 ? asZero : readIntOr(text, 999);
             half[layoutB && g >= 3 ? 1 : 0] += asZero;
             high = std::max(high, asZero);
-            low = std::min<std::int64_t>(low, v.value_or(999));
+            low = std::min(low, asHigh);
         }
         const std::int64_t S = half[0] + half[1];
+        const NumberText firstHalf(half[0]), secondHalf(half[1]), scratch(S), total(S + H),
+            key((1800 - S - H) * 1000000 + H * 1000 + (high - low));
         if (layoutB) {
-            table.setCell(7, r, NumberText(half[0]));
-            table.setCell(11, r, NumberText(half[1]));
+            cells[7] = firstHalf;
+            cells[11] = secondHalf;
         }
-        table.setCell(scratchCol, r, NumberText(S));
-        table.setCell(totalCol, r, NumberText(S + H));
-        const std::int64_t key = (1800 - S - H) * 1000000 + H * 1000 + (high - low);
-        table.setCell(work, r, NumberText(key));
+        cells[scratchCol] = scratch;
+        cells[totalCol] = total;
+        cells[work] = key;
+        addLine();
     }
+    table.adoptLines(std::move(lines));
     if (rows > 1 && table.fixedRows() != 1)
         table.setFixedRows(1);
-    table.endReset();
 }
 
 void kojinSeiseki(SheetState& state, TextTable& table)
@@ -190,6 +229,8 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
     marks.gameCount = G;
     marks.hgOption = options.HGoption != 0;
 
+    // One reset for the whole run: a view follows the finished table once.
+    const TableReset reset(table);
     const int a = table.charWidth();
     const int cols = table.colCount();
     FitColWidths(table);
@@ -245,25 +286,26 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
     for (int i = 1; i <= N; ++i) {
         const auto u = static_cast<std::size_t>(i);
         const bool tied = (i < N && key[u] == key[u + 1]) || rank[u] != i;
-        const char mark = tied ? '?' : ' ';
-        std::string text;
+        char text[16];
+        std::size_t size = 0;
         if (!ranked[u]) {
-            text = " --";
-            text += mark;
+            std::memcpy(text, " --", 3);
+            size = 3;
         } else {
             // The group's first row, then down past non-ranked rows (row i itself is ranked).
             const int shown = seq[static_cast<std::size_t>(nextRanked[static_cast<std::size_t>(rank[u])])];
-            std::string digits = std::to_string(shown);
+            char digits[12];
+            const auto n =
+                static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, shown).ptr - digits);
             // Three characters hold ranks up to 999; longer ones are kept whole.
-            if (digits.size() < 3)
-                digits.insert(0, 3 - digits.size(), ' ');
-            text = digits + mark;
+            size = std::max<std::size_t>(n, 3);
+            std::memset(text, ' ', size - n);
+            std::memcpy(text + size - n, digits, n);
         }
-        longestRank = std::max(longestRank, text.size());
-        table.setCell(0, i, text);
+        text[size++] = tied ? '?' : ' ';
+        longestRank = std::max(longestRank, size);
+        table.setCell(0, i, std::string_view(text, size));
     }
-    table.beginReset();
-    table.endReset();
     if (longestRank > 4)
         table.setColWidth(0, std::max(table.colWidth(0), a * static_cast<int>(longestRank + 2)));
 

@@ -80,7 +80,7 @@ std::optional<std::int32_t> readIntAnyForm(std::string_view text)
     return static_cast<std::int32_t>(*v);
 }
 
-std::optional<std::int64_t> readInt64(std::string_view text)
+std::optional<std::int64_t> readInt64AnyForm(std::string_view text)
 {
     return parse(text, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
 }

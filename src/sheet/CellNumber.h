@@ -39,6 +39,21 @@ std::int32_t readIntStrict(std::string_view text);
 std::string notIntegerMessage(std::string_view text);
 
 // The same syntax in 64 bits, for the work columns of the results tables.
-std::optional<std::int64_t> readInt64(std::string_view text);
+std::optional<std::int64_t> readInt64AnyForm(std::string_view text);
+inline std::optional<std::int64_t> readInt64(std::string_view text)
+{
+    // Up to eighteen plain digits, most cells, are read here: no overflow is possible.
+    if (!text.empty() && text.size() <= 18) {
+        std::int64_t value = 0;
+        for (const char ch : text) {
+            const auto d = static_cast<unsigned>(static_cast<unsigned char>(ch) - '0');
+            if (d > 9)
+                return readInt64AnyForm(text);
+            value = value * 10 + static_cast<std::int64_t>(d);
+        }
+        return value;
+    }
+    return readInt64AnyForm(text);
+}
 
 } // namespace sp

@@ -293,6 +293,13 @@ class CellLines {
     void beginLine() { m_lineStarts.push_back(static_cast<std::uint32_t>(m_cells.size())); }
     // A cell at the end of the current line.
     void addCell(std::string_view text) { m_cells.push_back(m_bytes.append(text)); }
+    // Room for cells cells, lines lines and bytes bytes of long texts in all.
+    void reserve(std::size_t cells, std::size_t lines, std::size_t bytes)
+    {
+        m_cells.reserve(cells);
+        m_lineStarts.reserve(lines);
+        m_bytes.reserve(bytes);
+    }
 
     std::size_t lineCount() const { return m_lineStarts.size(); }
     std::size_t lineSize(std::size_t line) const

@@ -100,12 +100,13 @@ struct SortEntry {
     int index;
 };
 
-// Hoare's partition with the middle entry's key as pivot; equal keys are exchanged too.
+// Hoare's partition with the middle entry's key as pivot; equal keys are exchanged too. The
+// smaller part is sorted by a call and the larger one by the loop, so the calls nest at most
+// log2 n deep; the parts are disjoint, so the order in which they are sorted changes nothing.
 void sortRange(std::vector<SortEntry>& a, int lo, int hi)
 {
-    int i = 0;
-    do {
-        i = lo;
+    while (lo < hi) {
+        int i = lo;
         int j = hi;
         const std::int64_t pivot = a[static_cast<std::size_t>((lo + hi) / 2)].key;
         do {
@@ -119,10 +120,17 @@ void sortRange(std::vector<SortEntry>& a, int lo, int hi)
                 --j;
             }
         } while (i <= j);
-        if (lo < j)
-            sortRange(a, lo, j);
-        lo = i;
-    } while (i < hi);
+        // Left part lo..j, right part i..hi.
+        if (j - lo < hi - i) {
+            if (lo < j)
+                sortRange(a, lo, j);
+            lo = i;
+        } else {
+            if (i < hi)
+                sortRange(a, i, hi);
+            hi = j;
+        }
+    }
 }
 
 } // namespace

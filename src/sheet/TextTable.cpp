@@ -371,7 +371,7 @@ void TextTable::setColWidth(int col, int width)
     if (col < 0 || col >= m_cols)
         return;
     m_widths[static_cast<std::size_t>(col)] = std::max(width, 0);
-    if (m_listener)
+    if (m_listener && m_resetDepth == 0)
         m_listener->columnWidthChanged(col);
 }
 
@@ -429,7 +429,24 @@ void TextTable::eraseRows(int first, int last)
 
 void TextTable::eraseCols(int first, int last)
 {
-    resizeCols(m_cols - (last - first + 1), first, last - first + 1);
+    // In place: each row's later cells move left within the row's run, whose last cells are
+    // abandoned.
+    const auto cols = static_cast<std::size_t>(m_cols);
+    const auto f = static_cast<std::size_t>(first);
+    const auto l = static_cast<std::size_t>(last);
+    CellRef* const cells = m_cells.data();
+    for (const std::uint32_t start : m_rowStarts) {
+        CellRef* row = cells + start;
+        for (std::size_t c = f; c <= l; ++c)
+            m_deadBytes += row[c].storedSize();
+        std::copy(row + l + 1, row + cols, row + f);
+    }
+    m_deadCells += m_rowStarts.size() * (l - f + 1);
+    m_cols -= last - first + 1;
+    m_widths.resize(static_cast<std::size_t>(m_cols));
+    if (m_fixedCols >= m_cols)
+        m_fixedCols = m_cols - 1;
+    compactIfWasteful();
     clampCurrent();
 }
 
@@ -477,38 +494,67 @@ void TextTable::resetCells(int cols, int rows)
     endReset();
 }
 
+namespace {
+
+// Moves the rows' cells so that position i holds what position sources[i] - first held
+// (positions 0 to n - 1), each cycle of the permutation through one spare row. rowAt(i) is
+// where position i's cells lie.
+template <class RowAt>
+void permuteRows(std::size_t n, std::size_t cols, const int* sources, std::size_t first, RowAt rowAt)
+{
+    const std::size_t rowBytes = cols * sizeof(CellRef);
+    constexpr std::size_t kAhead = 12;
+    const auto source = [&](std::size_t i) { return static_cast<std::size_t>(sources[i]) - first; };
+    std::vector<char> placed(n, 0);
+    std::vector<CellRef> spare(cols);
+    for (std::size_t start = 0; start < n; ++start) {
+        if (placed[start])
+            continue;
+        placed[start] = 1;
+        std::size_t next = source(start);
+        if (next == start)
+            continue;
+        // ahead runs kAhead rows ahead along the cycle, for the loads.
+        std::size_t ahead = next;
+        for (std::size_t k = 0; k < kAhead; ++k)
+            ahead = source(ahead);
+        CellRef* to = rowAt(start);
+        std::memcpy(static_cast<void*>(spare.data()), to, rowBytes);
+        while (next != start) {
+            const char* p = reinterpret_cast<const char*>(rowAt(ahead));
+            for (std::size_t b = 0; b < rowBytes; b += 64)
+                prefetch(p + b);
+            prefetch(p + rowBytes - 1);
+            ahead = source(ahead);
+            CellRef* const row = rowAt(next);
+            std::memcpy(static_cast<void*>(to), row, rowBytes);
+            placed[next] = 1;
+            to = row;
+            next = source(next);
+        }
+        std::memcpy(static_cast<void*>(to), spare.data(), rowBytes);
+    }
+}
+
+} // namespace
+
 void TextTable::reorderRows(int from, const std::vector<int>& order)
 {
-    // The index is rebuilt in the new order, so that passes over the rows (the ranking after
-    // a sort reads every row) run through memory in order rather than at random. The texts
-    // in the store stay where they are.
+    // The rows keep their places in the index and the cells move between them: no second
+    // index, and passes over the rows (the ranking after a sort reads every row) still run
+    // through memory in order. The texts in the store stay where they are.
     const auto cols = static_cast<std::size_t>(m_cols);
-    const std::size_t rows = m_rowStarts.size();
-    CellIndex cells(rows * cols); // every row copied below
-    const auto copyRow = [&](std::size_t to, std::size_t start) {
-        std::copy_n(m_cells.data() + start, cols, cells.data() + to * cols);
-    };
     const auto first = static_cast<std::size_t>(from);
-    for (std::size_t r = 0; r < first; ++r)
-        copyRow(r, m_rowStarts[r]);
-    constexpr std::size_t kAhead = 12;
-    const std::size_t rowBytes = cols * sizeof(CellRef);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i + kAhead < order.size()) {
-            const char* ahead = reinterpret_cast<const char*>(
-                m_cells.data() + m_rowStarts[static_cast<std::size_t>(order[i + kAhead])]);
-            for (std::size_t b = 0; b < rowBytes; b += 64)
-                prefetch(ahead + b);
-            prefetch(ahead + rowBytes - 1);
-        }
-        copyRow(first + i, m_rowStarts[static_cast<std::size_t>(order[i])]);
-    }
-    for (std::size_t r = first + order.size(); r < rows; ++r)
-        copyRow(r, m_rowStarts[r]);
-    for (std::size_t r = 0; r < rows; ++r)
-        m_rowStarts[r] = static_cast<std::uint32_t>(r * cols);
-    m_cells.swap(cells);
-    m_deadCells = 0;
+    const std::size_t n = order.size();
+    CellRef* const cells = m_cells.data();
+    const std::uint32_t* const starts = m_rowStarts.data() + first;
+    bool inOrder = true; // rows one after another, as a table laid out anew has them
+    for (std::size_t i = 0; i < n && inOrder; ++i)
+        inOrder = starts[i] == (first + i) * cols;
+    if (inOrder)
+        permuteRows(n, cols, order.data(), first, [&](std::size_t i) { return cells + (first + i) * cols; });
+    else
+        permuteRows(n, cols, order.data(), first, [&](std::size_t i) { return cells + starts[i]; });
 }
 
 void TextTable::adoptLines(CellLines&& lines)

@@ -53,7 +53,8 @@ class RowView {
 };
 
 // Notified after every change of a TextTable, so a view can follow it. The "about" calls
-// come before a structural change, the others after.
+// come before a structural change, the others after. Cells and widths set between
+// beginReset() and endReset() are told by the reset alone.
 class TableListener {
   public:
     virtual ~TableListener() = default;
@@ -70,9 +71,10 @@ class TableListener {
 // and a current cell. Texts are measured in a fixed-pitch unit a: every byte is a wide.
 //
 // Storage: one eight-byte CellRef per cell (short texts in place, long ones in one byte
-// store), each row a run of C cells in the cell index, found through a row table. Moving,
-// inserting and deleting rows touches the row table only; a changed long text is appended
-// to the store. Abandoned cells and bytes are compacted away once they outweigh the live ones.
+// store), each row a run of C cells (or more, the last ones unused) in the cell index, found
+// through a row table. Moving, inserting and deleting rows touches the row table only;
+// deleting columns moves cells within each row's run; a changed long text is appended to the
+// store. Abandoned cells and bytes are compacted away once they outweigh the live ones.
 class TextTable {
   public:
     static constexpr int kDefaultColWidth = 85;
@@ -213,6 +215,18 @@ class TextTable {
     int m_curRow = 0;
     TableListener* m_listener = nullptr;
     int m_resetDepth = 0;
+};
+
+// beginReset() on construction and endReset() on destruction, also when a step throws.
+class TableReset {
+  public:
+    explicit TableReset(TextTable& table) : m_table(table) { m_table.beginReset(); }
+    ~TableReset() { m_table.endReset(); }
+    TableReset(const TableReset&) = delete;
+    TableReset& operator=(const TableReset&) = delete;
+
+  private:
+    TextTable& m_table;
 };
 
 } // namespace sp

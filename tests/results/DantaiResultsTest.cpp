@@ -100,6 +100,37 @@ TEST(DantaiCompute, EmptyRowsCountAsMembers)
     EXPECT_EQ(t.cell(4, 1), "200");
 }
 
+// A table of fewer columns than the sheet's layout reads as empty cells past its last column.
+TEST(DantaiCompute, MissingCellsAreEmpty)
+{
+    struct Case {
+        int cols;
+        std::vector<std::string> teams; // of the team rows, in their order
+        std::vector<std::string> members;
+    };
+    const std::string unnamed = sjis("（無名）");
+    for (const Case& c : {Case{1, {unnamed}, {"3"}}, Case{2, {"A", "B"}, {"2", "1"}},
+                          Case{3, {"A", "B"}, {"2", "1"}}, Case{4, {"A", "B"}, {"2", "1"}}}) {
+        TextTable sheet;
+        sheet.setSize(c.cols, 4);
+        // Lane numbers and handicaps that a read past a row's end would take for pins.
+        const std::vector<std::vector<std::string>> rows = {
+            {"7", "A", "X", ""}, {"8", "B", "Y", ""}, {"9", "A", "Z", ""}};
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < c.cols; ++col)
+                sheet.setCell(col, r + 1, rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(col)]);
+        const std::vector<Team> teams = collectTeams(sheet, 1, {});
+        std::vector<std::string> names, members;
+        for (const Team& t : teams) {
+            names.push_back(t.name);
+            members.push_back(std::to_string(static_cast<int>(t.members)));
+            EXPECT_EQ(t.pins, 0) << c.cols << " columns, team " << t.name;
+        }
+        EXPECT_EQ(names, c.teams) << c.cols << " columns";
+        EXPECT_EQ(members, c.members) << c.cols << " columns";
+    }
+}
+
 TEST(DantaiCompute, HandicapOptions)
 {
     const std::vector<Entry> entries = {{"", "A", "", "10", {"100", "100", "100"}}};

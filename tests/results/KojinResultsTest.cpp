@@ -178,6 +178,35 @@ TEST(KojinCompute, LayoutBHeadingsAndHalfTotals)
     EXPECT_EQ(t.cell(14, 1), "960");
 }
 
+// Columns a sheet lacks read as empty cells; a table computed again holds only the new rows.
+TEST(KojinCompute, NarrowSheetAndComputingAgain)
+{
+    TextTable sheet;
+    sheet.setSize(6, 3);
+    sheet.setFixedRows(1);
+    const std::vector<std::vector<std::string>> rows = {{"1", "A", "a", "", "100", "200"},
+                                                        {"2", "B", std::string(20, 'b'), "12", "150", "250"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 6; ++c)
+            sheet.setCell(c, r + 1, rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+    TextTable t;
+    computeKojin(
+        makeSheet(6, std::vector<Entry>(5, Entry{"9", "Z", "z", "1", {"1", "2", "3", "4", "5", "6"}})), 6, {},
+        t);
+    t.setColWidth(3, 123);
+    computeKojin(sheet, 6, {}, t);
+    ASSERT_EQ(t.rowCount(), 3);
+    ASSERT_EQ(t.colCount(), 16);
+    EXPECT_EQ(t.colWidth(3), 123);
+    const std::vector<std::string> first = {"", "1", "A", "a", "100", "200", "",    "300",
+                                            "", "",  "",  "0", "300", "",    "300", "1500000100"};
+    const std::vector<std::string> second = {
+        "",    "2",  "B",   std::string(20, 'b'), "150", "250", "", "400", "", "", "", "0",
+        "400", "12", "412", "1388012100"};
+    EXPECT_EQ(t.rowCopy(1), first);
+    EXPECT_EQ(t.rowCopy(2), second);
+}
+
 TEST(KojinCompute, GameCountsWithoutLayoutAreRefusedAndChangeNothing)
 {
     for (const int G : {0, 5, 7, 9, -1, -3}) {

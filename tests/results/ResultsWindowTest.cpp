@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 
@@ -112,6 +113,7 @@ class ResultsWindowTest : public QObject {
     void contextMenuKeysOpenTheGridMenu_data();
     void contextMenuKeysOpenTheGridMenu();
     void modelsPassTheTester();
+    void viewFollowsEachRunOnce();
     void tableToPrintRunsTheCommandOnlyWhenHidden();
 
   private:
@@ -421,6 +423,29 @@ void ResultsWindowTest::modelsPassTheTester()
     QVERIFY(fx->triggerAction(QStringLiteral("mnuKojinSeiseki")));
     QVERIFY(fx->triggerAction(QStringLiteral("mnuDantaiSeiseki")));
     QVERIFY(fx->triggerAction(QStringLiteral("mnuKojinSeiseki")));
+}
+
+// The computation and the activation run each reset the grid's model once, with no notice
+// per cell; the view's widths are the table's after them.
+void ResultsWindowTest::viewFollowsEachRunOnce()
+{
+    loadSheet(6, kSixGames);
+    for (const char* action : {"mnuKojinSeiseki", "mnuDantaiSeiseki"}) {
+        sp::ResultWindow& w = QByteArray(action) == "mnuKojinSeiseki"
+                                  ? static_cast<sp::ResultWindow&>(kojin())
+                                  : static_cast<sp::ResultWindow&>(dantai());
+        QAbstractItemModel* model = w.StringGrid1->model();
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy cells(model, &QAbstractItemModel::dataChanged);
+        QSignalSpy headings(model, &QAbstractItemModel::headerDataChanged);
+        QVERIFY(fx->triggerAction(QString::fromLatin1(action)));
+        QCoreApplication::processEvents();
+        QCOMPARE(resets.count(), 2);
+        QCOMPARE(cells.count(), 0);
+        QCOMPARE(headings.count(), 0);
+        for (int c = 0; c < w.table().colCount(); ++c)
+            QCOMPARE(w.StringGrid1->columnWidth(c), w.table().colWidth(c));
+    }
 }
 
 void ResultsWindowTest::tableToPrintRunsTheCommandOnlyWhenHidden()

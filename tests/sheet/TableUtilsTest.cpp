@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <utility>
+
+#include <pthread.h>
+
 using namespace sp;
 
 namespace {
@@ -27,6 +34,109 @@ std::vector<std::string> names(const TextTable& t)
     std::vector<std::string> out;
     for (int r = 1; r < t.rowCount(); ++r)
         out.emplace_back(t.cell(0, r));
+    return out;
+}
+
+// Runs work on a thread of its own whose stack holds the given bytes.
+void runOnStack(std::size_t bytes, const std::function<void()>& work)
+{
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
+    pthread_t thread;
+    const auto start = [](void* w) -> void* {
+        (*static_cast<const std::function<void()>*>(w))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, start, const_cast<std::function<void()>*>(&work)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+// The quicksort's order of positions 0 to n - 1 by key, step by step as the procedure reads
+// (Sort(L, J) kept on a list of ranges still to sort rather than the call stack).
+std::vector<int> quicksortOrder(std::vector<std::int64_t> keys)
+{
+    std::vector<int> at(keys.size());
+    for (std::size_t i = 0; i < at.size(); ++i)
+        at[i] = static_cast<int>(i);
+    std::vector<std::pair<int, int>> pending;
+    if (keys.size() >= 2)
+        pending.emplace_back(0, static_cast<int>(keys.size()) - 1);
+    while (!pending.empty()) {
+        auto [L, R] = pending.back();
+        pending.pop_back();
+        for (;;) {
+            int I = L;
+            int J = R;
+            const std::int64_t P = keys[static_cast<std::size_t>((L + R) / 2)];
+            do {
+                while (keys[static_cast<std::size_t>(I)] < P)
+                    ++I;
+                while (keys[static_cast<std::size_t>(J)] > P)
+                    --J;
+                if (I <= J) {
+                    std::swap(keys[static_cast<std::size_t>(I)], keys[static_cast<std::size_t>(J)]);
+                    std::swap(at[static_cast<std::size_t>(I)], at[static_cast<std::size_t>(J)]);
+                    ++I;
+                    --J;
+                }
+            } while (I <= J);
+            if (L < J)
+                pending.emplace_back(L, J);
+            L = I;
+            if (I >= R)
+                break;
+        }
+    }
+    return at;
+}
+
+// Keys 0, 1, ... up to the middle and down again.
+std::vector<std::int64_t> organPipeKeys(int n)
+{
+    std::vector<std::int64_t> keys(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        keys[static_cast<std::size_t>(i)] = i < n / 2 ? i : n - 1 - i;
+    return keys;
+}
+
+// Keys that put the largest key of each range the sort meets in its middle, so that each
+// partition splits off one entry.
+std::vector<std::int64_t> middleLargestKeys(int n)
+{
+    std::vector<std::int64_t> keys(static_cast<std::size_t>(n));
+    // Built backwards: slot[p] is the entry that sits at position p when the range 0..m-1 is
+    // partitioned; its middle gets the largest key m - 1, which the exchange moves to m - 1.
+    std::vector<int> slot(keys.size());
+    for (std::size_t p = 0; p < slot.size(); ++p)
+        slot[p] = static_cast<int>(p);
+    for (int m = n; m >= 1; --m) {
+        const auto mid = static_cast<std::size_t>((m - 1) / 2);
+        keys[static_cast<std::size_t>(slot[mid])] = m - 1;
+        std::swap(slot[mid], slot[static_cast<std::size_t>(m) - 1]);
+    }
+    return keys;
+}
+
+// A heading row and one row per key: column 0 the row's first position, column 1 the key.
+TextTable keyedRows(const std::vector<std::int64_t>& keys)
+{
+    TextTable t;
+    t.setSize(2, static_cast<int>(keys.size()) + 1);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        t.setCell(0, static_cast<int>(i) + 1, std::to_string(i));
+        t.setCell(1, static_cast<int>(i) + 1, std::to_string(keys[i]));
+    }
+    t.setFixedRows(1);
+    return t;
+}
+
+std::vector<int> firstPositions(const TextTable& t)
+{
+    std::vector<int> out;
+    for (int r = 1; r < t.rowCount(); ++r)
+        out.push_back(std::stoi(std::string(t.cell(0, r))));
     return out;
 }
 
@@ -56,6 +166,39 @@ TEST(SortRows, OrderOfTheQuicksort)
         SortRows(t, 1);
         EXPECT_EQ(names(t), c.expected);
         EXPECT_EQ(t.cell(0, 0), "head");
+    }
+}
+
+// Key orders that make one part of every partition hold all but one or two entries: the sort
+// still fits a small stack (the nesting that follows the larger part needed thousands of
+// levels) and gives the quicksort's order.
+TEST(SortRows, DeepKeyOrdersFitASmallStack)
+{
+    constexpr int kRows = 12000;
+    const std::vector<std::int64_t> orders[] = {organPipeKeys(kRows), middleLargestKeys(kRows)};
+    for (const auto& keys : orders) {
+        TextTable t = keyedRows(keys);
+        std::vector<std::int64_t> sorted;
+        runOnStack(128 * 1024, [&] { sorted = SortRowsByKey(t, 1); });
+        EXPECT_EQ(firstPositions(t), quicksortOrder(keys));
+        EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
+        EXPECT_EQ(sorted.size(), keys.size());
+    }
+}
+
+// Many equal keys in random orders come out in the quicksort's order of ties.
+TEST(SortRows, TiesInTheQuicksortsOrder)
+{
+    std::mt19937 rng(7);
+    for (const int rows : {2, 3, 5, 17, 100, 3000}) {
+        for (const int distinct : {1, 3, 40}) {
+            std::vector<std::int64_t> keys(static_cast<std::size_t>(rows));
+            for (auto& k : keys)
+                k = static_cast<std::int64_t>(rng() % static_cast<unsigned>(distinct)) - 1;
+            TextTable t = keyedRows(keys);
+            SortRows(t, 1);
+            EXPECT_EQ(firstPositions(t), quicksortOrder(keys)) << rows << " rows, " << distinct << " keys";
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -152,7 +153,7 @@ TEST(TextTableStorage, RandomEditsMatchAPlainGrid)
             const int rows = t.rowCount();
             const int cols = t.colCount();
             std::string what;
-            switch (rng() % 12) {
+            switch (rng() % 13) {
             case 0:
             case 1:
             case 2: {
@@ -240,6 +241,22 @@ TEST(TextTableStorage, RandomEditsMatchAPlainGrid)
                 ASSERT_TRUE(sameCells(copy, m)) << "seed " << seed << ", step " << step << ": copy";
                 m.rows[0][0] = std::string(30, 'c');
                 what = "copy";
+                break;
+            }
+            case 12: {
+                // Rows from on in a random order, as a sort leaves them.
+                const int from = pick(rows);
+                std::vector<int> order;
+                for (int r = from; r < rows; ++r)
+                    order.push_back(r);
+                std::shuffle(order.begin(), order.end(), rng);
+                t.beginReset();
+                t.reorderRows(from, order);
+                t.endReset();
+                std::vector<Row> before = m.rows;
+                for (std::size_t i = 0; i < order.size(); ++i)
+                    m.rows[static_cast<std::size_t>(from) + i] = before[static_cast<std::size_t>(order[i])];
+                what = "reorderRows";
                 break;
             }
             }
