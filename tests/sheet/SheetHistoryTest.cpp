@@ -162,7 +162,8 @@ void randomOperation(Commands& cmd, std::mt19937& rng)
         cmd.paste(pick(t.colCount()), 1 + pick(t.rowCount()), 1 + pick(3), 1 + pick(4), randomText(rng));
         break;
     case 10:
-        t.setFixedCols(t.fixedCols() == 0 ? 3 : 0); // the fixed-columns view, no step
+        if (t.colCount() > 3)
+            t.setFixedCols(t.fixedCols() == 0 ? 3 : 0); // the fixed-columns view, no step
         break;
     case 11:
         cmd.regame(std::array{2, 3, 4, 6}[static_cast<std::size_t>(pick(4))]);
@@ -185,10 +186,15 @@ void randomOperation(Commands& cmd, std::mt19937& rng)
 // step, undoing everything gives the starting sheet, redoing everything the final one.
 TEST(SheetHistory, RandomSequencesUndoAndRedoExactly)
 {
-    for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u}) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
+        // Also the single cell without fixed rows that New leaves without a game count.
         SheetState s = filledSheet(1 + static_cast<int>(seed % 4) * 3);
+        if (seed % 3 == 0) {
+            clearToSingleCell(s.sheet);
+            s.GameCount = 0;
+        }
         Commands cmd{s};
         // The sheet after each step that is still in the history, oldest first.
         std::vector<Snapshot> states{snapshot(s)};
