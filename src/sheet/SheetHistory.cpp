@@ -157,9 +157,21 @@ void SheetHistory::typingBegan(SheetState& state, int col, int row, std::string 
 
 void SheetHistory::typingEnded(SheetState& state)
 {
+    settleTyping(state);
+    m_typing.reset();
+}
+
+void SheetHistory::resumeTyping(const SheetState& state)
+{
+    if (m_typing)
+        m_typing->before = state.sheet.cell(m_typing->col, m_typing->row);
+}
+
+void SheetHistory::settleTyping(SheetState& state)
+{
     if (!m_typing)
         return;
-    const std::unique_ptr<Typing> typing = std::move(m_typing);
+    const Typing* typing = m_typing.get();
     const TextTable& t = state.sheet;
     if (t.cell(typing->col, typing->row) == typing->before)
         return;
@@ -174,6 +186,7 @@ void SheetHistory::typingEnded(SheetState& state)
     step->before.push_back(typing->before);
     step->after.emplace_back(t.cell(typing->col, typing->row));
     push(state, std::move(step));
+    resumeTyping(state);
 }
 
 SheetHistory::StepPtr SheetHistory::begin(SheetState& state, const StepExtent& extent)
@@ -181,7 +194,7 @@ SheetHistory::StepPtr SheetHistory::begin(SheetState& state, const StepExtent& e
     const bool continuesTyping = extent.kind == StepExtent::Kind::TypedCell && m_typing &&
                                  m_typing->col == extent.col && m_typing->row == extent.row;
     if (!continuesTyping)
-        typingEnded(state);
+        settleTyping(state);
     TextTable& t = state.sheet;
     StepPtr step(new Step);
     Step& s = *step;
@@ -284,9 +297,12 @@ bool SheetHistory::finish(SheetState& state, std::string name, StepPtr step)
     case Step::Kind::RowMoved:
         break;
     }
-    if (!changed)
+    if (!changed) {
+        resumeTyping(state);
         return false;
+    }
     push(state, std::move(step));
+    resumeTyping(state);
     return true;
 }
 
@@ -306,25 +322,27 @@ void SheetHistory::push(SheetState& state, StepPtr step)
 
 std::optional<StepPlace> SheetHistory::undo(SheetState& state)
 {
-    typingEnded(state);
+    settleTyping(state);
     if (!canUndo())
         return std::nullopt;
     Step& s = *m_steps[m_done - 1];
     const StepPlace place = apply(state, s, true);
     --m_done;
     trim(state.sheet, &s);
+    resumeTyping(state);
     return place;
 }
 
 std::optional<StepPlace> SheetHistory::redo(SheetState& state)
 {
-    typingEnded(state);
+    settleTyping(state);
     if (!canRedo())
         return std::nullopt;
     Step& s = *m_steps[m_done];
     const StepPlace place = apply(state, s, false);
     ++m_done;
     trim(state.sheet, &s);
+    resumeTyping(state);
     return place;
 }
 

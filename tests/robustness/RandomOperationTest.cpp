@@ -113,6 +113,8 @@ class Run {
     QString m_lastOp;
     // The sheet the history starts from (after New or Read), and the step counts before a step.
     SheetSnapshot m_base;
+    SheetSnapshot m_sheetBefore;
+    bool m_typingBefore = false;
     std::size_t m_undoBefore = 0;
     std::size_t m_redoBefore = 0;
     int m_historyChecks = 0;
@@ -210,6 +212,8 @@ void Run::step(int index)
     m_modifiedBefore = f.state().Modified;
     if (index == 0)
         m_base = snapshotOf(f.state());
+    m_sheetBefore = snapshotOf(f.state());
+    m_typingBefore = f.state().history.typingPending();
     m_undoBefore = f.state().history.undoCount();
     m_redoBefore = f.state().history.redoCount();
     TfrmMain& main = f.main();
@@ -283,8 +287,16 @@ void Run::checkHistory(const QString& op)
                  qPrintable(m_lastOp + QStringLiteral(": redo steps kept after a new step")));
     if (h.undoCount() == 0 && (op == QLatin1String("mnuShinki") || op == QLatin1String("mnuRead")))
         m_base = snapshotOf(f.state());
-    // Typing in an open editor is in the cell before it is a step.
-    if (h.undoCount() == 0 && !f.grid().cellEditor())
+    // Every change of the sheet is a step, apart from New and Read, which start a new history,
+    // and typing in the editor, which is in the cell before it is a step (or none, when its
+    // Enter empties the cell again).
+    const bool stepped = h.undoCount() != m_undoBefore || h.redoCount() != m_redoBefore;
+    if (!stepped && op != QLatin1String("mnuShinki") && op != QLatin1String("mnuRead") && !m_typingBefore &&
+        !h.typingPending())
+        QVERIFY2(snapshotOf(f.state()) == m_sheetBefore,
+                 qPrintable(m_lastOp + QStringLiteral(": a change without a step: ") +
+                            difference(snapshotOf(f.state()), m_sheetBefore)));
+    if (h.undoCount() == 0 && !h.typingPending())
         QVERIFY2(snapshotOf(f.state()) == m_base,
                  qPrintable(m_lastOp + QStringLiteral(": nothing to undo, yet not the starting sheet: ") +
                             difference(snapshotOf(f.state()), m_base)));
