@@ -68,7 +68,8 @@ void clearColumn(SheetState& s)
 {
     TextTable& t = s.sheet;
     t.setCurrent(2, 1);
-    s.history.record(s, "clear column", StepExtent::cleared(2, 1, 1, t.rowCount() - 1), [&] { clearCurrentCol(t); });
+    s.history.record(s, "clear column", StepExtent::cleared(2, 1, 1, t.rowCount() - 1),
+                     [&] { clearCurrentCol(t); });
 }
 
 void deleteNearTheTop(SheetState& s)
@@ -154,10 +155,11 @@ void BM_HistoryMemory(benchmark::State& state)
         for (int i = 0; i < 1000; ++i) {
             const int col = static_cast<int>(rng() % 10);
             const int row = 1 + static_cast<int>(rng() % bench::kLargeCompetitors);
-            const std::string text = col == 1 || col == 2 ? "entered name " + std::to_string(i)
-                                                          : std::to_string(rng() % 301);
+            const std::string text =
+                col == 1 || col == 2 ? "entered name " + std::to_string(i) : std::to_string(rng() % 301);
             s.sheet.setCurrent(col, row);
-            s.history.record(s, "enter", StepExtent::typedCell(col, row), [&] { s.sheet.setCell(col, row, text); });
+            s.history.record(s, "enter", StepExtent::typedCell(col, row),
+                             [&] { s.sheet.setCell(col, row, text); });
         }
         sheetBefore = static_cast<double>(s.sheet.heldBytes());
         clearAll(s);
@@ -165,7 +167,8 @@ void BM_HistoryMemory(benchmark::State& state)
         history = static_cast<double>(s.history.heldBytes());
         sheetAfter = static_cast<double>(s.sheet.heldBytes());
         // The heap held the sheet before; now it holds the history and the sheet after.
-        allocated = static_cast<double>(heapInUse()) - static_cast<double>(heapBefore) + sheetInitial - sheetAfter;
+        allocated =
+            static_cast<double>(heapInUse()) - static_cast<double>(heapBefore) + sheetInitial - sheetAfter;
         state.ResumeTiming();
     }
     state.counters["history_MB"] = history / 1e6;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -129,6 +130,7 @@ class SheetHistory {
     // The typing so far as a step of its own; typing goes on from the cell's text.
     void settleTyping(SheetState& state);
     void resumeTyping(const SheetState& state);
+    const std::string* intern(std::string name);
     StepPtr begin(SheetState& state, const StepExtent& extent);
     bool finish(SheetState& state, std::string name, StepPtr step);
     void push(SheetState& state, StepPtr step);
@@ -141,6 +143,8 @@ class SheetHistory {
     std::size_t m_bytes = 0;
     std::size_t m_minimumBudget = kMinimumBudget;
     std::unique_ptr<Typing> m_typing;
+    // The steps' names, each kept once.
+    std::set<std::string, std::less<>> m_names;
 };
 
 } // namespace sp

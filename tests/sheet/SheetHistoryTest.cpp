@@ -234,7 +234,7 @@ TEST(SheetHistory, RandomSequencesUndoAndRedoExactly)
 TEST(SheetHistory, LargeStepsUndoAndRedoExactly)
 {
     std::mt19937 rng(99);
-    SheetState s = filledSheet(3000, 6);
+    SheetState s = filledSheet(5000, 6);
     Commands cmd{s};
     const Snapshot start = snapshot(s);
     for (int i = 0; i < 60; ++i)
@@ -374,6 +374,29 @@ TEST(SheetHistory, TypingIsOneStepWithItsEnter)
     EXPECT_EQ(s.history.redoCount(), 2u);
 }
 
+// A command while the editor stays open makes the typing so far a step; what is typed after
+// it is one step with its Enter.
+TEST(SheetHistory, TypingGoesOnAfterACommand)
+{
+    SheetState s = filledSheet(3);
+    Commands cmd{s};
+    const std::string old(s.sheet.cell(4, 2));
+    s.history.typingBegan(s, 4, 2, old, "typing");
+    s.sheet.setCell(4, 2, "1");
+    s.sheet.setCurrent(0, 3);
+    ASSERT_TRUE(cmd.clearRow());
+    s.sheet.setCell(4, 2, "12");
+    s.sheet.setCurrent(4, 2);
+    ASSERT_TRUE(cmd.enter("12"));
+    EXPECT_EQ(s.history.undoCount(), 3u);
+    s.history.undo(s);
+    EXPECT_EQ(s.sheet.cell(4, 2), "1");
+    s.history.undo(s);
+    EXPECT_NE(s.sheet.cell(0, 3), "");
+    s.history.undo(s);
+    EXPECT_EQ(s.sheet.cell(4, 2), old);
+}
+
 TEST(SheetHistory, NewHistoryIsEmpty)
 {
     SheetState s = filledSheet(2);
@@ -393,7 +416,7 @@ TEST(SheetHistory, NewHistoryIsEmpty)
 // redone once.
 TEST(SheetHistory, BudgetDropsTheOldestSteps)
 {
-    SheetState s = filledSheet(3000);
+    SheetState s = filledSheet(5000, 6);
     Commands cmd{s};
     s.history.setMinimumBudget(0);
     const std::size_t budget = s.history.budget(s.sheet);
@@ -403,13 +426,13 @@ TEST(SheetHistory, BudgetDropsTheOldestSteps)
         cmd.enter(std::to_string(i));
     }
     EXPECT_EQ(s.history.undoCount(), 50u);
-    // Three column clears keep three copies of the sheet: more than twice its size.
-    for (int c : {4, 5, 6}) {
+    // Each column clear keeps a copy of the sheet's cells: seven are more than twice its size.
+    for (int c = 3; c < 10; ++c) {
         s.sheet.setCurrent(c, 1);
         cmd.clearCol();
         EXPECT_LE(s.history.heldBytes(), s.history.budget(s.sheet));
     }
-    EXPECT_LT(s.history.undoCount(), 53u);
+    EXPECT_LT(s.history.undoCount(), 57u);
     EXPECT_GE(s.history.undoCount(), 1u);
     EXPECT_EQ(s.history.undoName(), "clear column");
 
