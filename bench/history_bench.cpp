@@ -131,6 +131,32 @@ void BM_ClearColumnRecorded(benchmark::State& state)
     s.history.clear();
 }
 
+// The same commands without a history, as before it.
+void BM_ClearAllPlain(benchmark::State& state)
+{
+    const TextTable& original = largeState().sheet;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TextTable t = original;
+        state.ResumeTiming();
+        clearAllCells(t);
+        benchmark::DoNotOptimize(t.cell(4, 1));
+    }
+}
+
+void BM_ClearColumnPlain(benchmark::State& state)
+{
+    const TextTable& original = largeState().sheet;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TextTable t = original;
+        t.setCurrent(2, 1);
+        state.ResumeTiming();
+        clearCurrentCol(t);
+        benchmark::DoNotOptimize(t.cell(2, 1));
+    }
+}
+
 std::size_t heapInUse()
 {
     return mallinfo2().uordblks;
@@ -188,4 +214,6 @@ BENCHMARK(BM_UndoDeleteRowNearTop)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_RedoDeleteRowNearTop)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearAllRecorded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearColumnRecorded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearAllPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClearColumnPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
