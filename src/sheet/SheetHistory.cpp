@@ -279,11 +279,10 @@ SheetHistory::StepPtr SheetHistory::begin(SheetState& state, const StepExtent& e
             // Every row below c.row0 empties: the old cells move out whole.
             s.kind = Step::Kind::Table;
             s.other = std::make_unique<TableCells>(t.takeCellsBelow(c.row0));
-            s.other->pack();
         } else {
+            // The old cells move out whole; the sheet goes on with a copy of them.
             s.kind = Step::Kind::Table;
-            s.other = std::make_unique<TableCells>(t.copyCells());
-            s.other->pack();
+            s.other = std::make_unique<TableCells>(t.takeCellsLeavingCopy());
         }
         break;
     }
@@ -321,7 +320,6 @@ SheetHistory::StepPtr SheetHistory::begin(SheetState& state, const StepExtent& e
         s.kind = Step::Kind::Table;
         s.place = {t.currentCol(), t.currentRow()};
         s.other = std::make_unique<TableCells>(t.copyCells());
-        s.other->pack();
         break;
     }
     if (s.kind == Step::Kind::RowsInserted || s.kind == Step::Kind::RowsDeleted ||
@@ -371,6 +369,9 @@ bool SheetHistory::finish(SheetState& state, std::string name, StepPtr step)
         resumeTyping(state);
         return false;
     }
+    // Packed only now: texts read before the change may lie in the cells kept.
+    if (s.other)
+        s.other->pack();
     push(state, std::move(step));
     resumeTyping(state);
     return true;
