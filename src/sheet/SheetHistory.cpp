@@ -269,7 +269,7 @@ SheetHistory::StepPtr SheetHistory::begin(SheetState& state, const StepExtent& e
             s.noChange = true;
         } else if (blockCells(extent) <= kTextBlockCells) {
             std::vector<std::string_view> before = blockTexts(t, c);
-            if (continuesTyping)
+            if (continuesTyping && !before.empty())
                 before.front() = m_typing->before;
             s.texts = TextList(before);
             s.beforeCount = static_cast<std::uint32_t>(before.size());
