@@ -115,6 +115,8 @@ class TfrmMain : public QMainWindow {
     QAction* mnuDelRow;
     QAction* mnuLeftToRight;
     QAction* mnuUpToDown;
+    QAction* mnuUndo;
+    QAction* mnuRedo;
 
     StringGrid* StringGrid1;
     QStatusBar* StatusBar1;
@@ -156,6 +158,8 @@ class TfrmMain : public QMainWindow {
     void mnuDelRowClick();
     void mnuLeftToRightClick();
     void mnuUpToDownClick();
+    void mnuUndoClick();
+    void mnuRedoClick();
 
   public:
     // The grid's handlers.
@@ -178,6 +182,12 @@ class TfrmMain : public QMainWindow {
     bool askEndWithUnsaved();
     void followRecovery();
     void showPopupMenu(QPoint globalPos);
+    // Runs change as one undo step called caption (the command's caption).
+    bool recordStep(const char* caption, const StepExtent& extent, const std::function<void()>& change);
+    // Undo (true) or redo of one step, then SheetChanged and the view as after an edit.
+    void undoRedo(bool undo);
+    // The names and states of "元に戻す" and "やり直し" from the history.
+    void updateUndoItems();
 
     class EntryPrompts;
 

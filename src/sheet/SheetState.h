@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/Options.h"
+#include "sheet/SheetHistory.h"
 #include "sheet/TextTable.h"
 
 #include <string>
@@ -17,6 +18,8 @@ struct SheetState {
     Options options;
     int KojinActivateCount = 0;
     int DantaiActivateCount = 0;
+    // Undo and redo of the sheet's changes.
+    SheetHistory history;
 };
 
 } // namespace sp
