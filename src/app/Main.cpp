@@ -22,6 +22,7 @@
 #include "sheet/Cp932.h"
 #include "sheet/EditCommands.h"
 #include "sheet/Failure.h"
+#include "sheet/MainTableCommands.h"
 #include "sheet/NewSheet.h"
 #include "sheet/Settei.h"
 #include "sheet/StringGrid.h"
@@ -32,6 +33,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -104,6 +106,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     // The checks and the menu changes still wait for Enter.
     StringGrid1->setCellEditedHandler([this] { SheetChanged(); });
     connect(StringGrid1, &StringGrid::contextMenuWanted, this, &TfrmMain::showPopupMenu);
+    StringGrid1->installEventFilter(this); // the table clipboard keys
 
     // Every change of the cells, also one that does not mark the sheet modified (a row
     // dragged), reaches the recovery copy through the model.
@@ -264,6 +267,14 @@ void TfrmMain::buildPopupMenu()
     mnuUpToDown = addItem(m, "mnuUpToDown", "ｾﾙｶｰｿﾙは上から下へ移動", &TfrmMain::mnuUpToDownClick);
     mnuLeftToRight->setCheckable(true);
     mnuUpToDown->setCheckable(true);
+    m->addSeparator();
+    mnuPasteTable = addItem(m, "mnuPasteTable", "表として貼り付け", &TfrmMain::mnuPasteTableClick);
+    mnuCopyTable = addItem(m, "mnuCopyTable", "表としてコピー", &TfrmMain::mnuCopyTableClick);
+    // The keys are shown here and handled by the grid, where the cell editor keeps its own.
+    mnuPasteTable->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    mnuCopyTable->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    mnuPasteTable->setShortcutContext(Qt::WidgetShortcut);
+    mnuCopyTable->setShortcutContext(Qt::WidgetShortcut);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TfrmMain::PopupMenu1Popup);
 }
 
@@ -520,6 +531,9 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         FormResize();
+    if (watched == StringGrid1 && event->type() == QEvent::KeyPress && !StringGrid1->cellEditor() &&
+        tableclip::sheetKey(*this, *static_cast<QKeyEvent*>(event)))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -561,6 +575,7 @@ void TfrmMain::showPopupMenu(QPoint globalPos)
 void TfrmMain::PopupMenu1Popup()
 {
     mnuPasteCell->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+    mnuPasteTable->setEnabled(tableclip::canPasteTable(m_state));
 }
 
 void TfrmMain::mnuCopyCellClick()
@@ -658,6 +673,16 @@ void TfrmMain::mnuUpToDownClick()
     mnuLeftToRight->setChecked(false);
     mnuUpToDown->setChecked(true);
     m_state.options.Houkou = 1;
+}
+
+void TfrmMain::mnuPasteTableClick()
+{
+    runCommand([this] { tableclip::pasteTable(*this); });
+}
+
+void TfrmMain::mnuCopyTableClick()
+{
+    runCommand([this] { tableclip::copyTable(m_state.sheet); });
 }
 
 } // namespace sp

@@ -66,6 +66,8 @@ class TfrmMain : public QMainWindow {
     // Menu states at the successful end of Read, and of Overwrite save and Save As.
     void setMenusAfterRead();
     void setMenusAfterSave();
+    // The menus an Enter in a cell enables.
+    void enableMenusAfterEnter();
     // Takes the check mark off "固定列表示" (New and Read end the fixed-columns view).
     void clearFixedColsMark();
     // The view follows a sheet that was replaced whole (assigned or rebuilt).
@@ -111,6 +113,8 @@ class TfrmMain : public QMainWindow {
     QAction* mnuDelRow;
     QAction* mnuLeftToRight;
     QAction* mnuUpToDown;
+    QAction* mnuPasteTable;
+    QAction* mnuCopyTable;
 
     StringGrid* StringGrid1;
     QStatusBar* StatusBar1;
@@ -151,6 +155,9 @@ class TfrmMain : public QMainWindow {
     void mnuDelRowClick();
     void mnuLeftToRightClick();
     void mnuUpToDownClick();
+    // Tables through the clipboard.
+    void mnuPasteTableClick();
+    void mnuCopyTableClick();
 
   public:
     // The grid's handlers.
@@ -169,7 +176,6 @@ class TfrmMain : public QMainWindow {
     void buildPopupMenu();
     QAction* addItem(QMenu* menu, const char* name, const char* caption, void (TfrmMain::*slot)());
     void setFileResultsPrintMenus(bool enabled);
-    void enableMenusAfterEnter();
     bool askEndWithUnsaved();
     void followRecovery();
     void showPopupMenu(QPoint globalPos);

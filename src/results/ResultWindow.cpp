@@ -1,10 +1,12 @@
 #include "results/ResultWindow.h"
 
 #include "components/NewCtrls.h"
+#include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Text.h"
 #include "results/ResultGrid.h"
+#include "sheet/TableText.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,6 +49,12 @@ ResultWindow::ResultWindow(SheetState& state, QWidget* parent, const Design& des
     mnuCsvSave = PopupMenu1->addAction(QString::fromUtf8(design.csvCaption));
     mnuCsvSave->setObjectName(QStringLiteral("mnuCsvSave"));
     connect(mnuCsvSave, &QAction::triggered, this, &ResultWindow::mnuCsvSaveClick);
+    mnuCopyTable = PopupMenu1->addAction(u8q("表としてコピー"));
+    mnuCopyTable->setObjectName(QStringLiteral("mnuCopyTable"));
+    mnuCopyTable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuCopyTable->setShortcutContext(Qt::WindowShortcut);
+    addAction(mnuCopyTable); // the key works anywhere in the window
+    connect(mnuCopyTable, &QAction::triggered, this, &ResultWindow::mnuCopyTableClick);
     StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(StringGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(StringGrid1->viewport()->mapToGlobal(pos)); });
@@ -82,6 +90,14 @@ void ResultWindow::FormResize()
 void ResultWindow::mnuCsvSaveClick()
 {
     dialogs::runCommand(this, [this] { saveCsv(); });
+}
+
+void ResultWindow::mnuCopyTableClick()
+{
+    dialogs::runCommand(this, [this] {
+        const TextTable cells = fileCells();
+        clipboard::setTable(tabletext::tabSeparatedUtf8(cells), tabletext::htmlUtf8(cells));
+    });
 }
 
 void ResultWindow::btnOKClick()

@@ -95,14 +95,16 @@ const Pair* lookup(char32_t u)
     return it != end && it->unicode == u ? it : nullptr;
 }
 
-std::optional<std::string> encode(std::string_view utf8, bool folding)
+bool encodeInto(std::string& out, std::string_view utf8, bool folding)
 {
-    std::string out;
-    out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            out += utf8[pos++];
+            continue;
+        }
         char32_t u = 0;
         if (!nextUtf8(utf8, pos, u))
-            return std::nullopt;
+            return false;
         if (folding)
             u = foldInputChar(u);
         if (u < 0x80) {
@@ -111,7 +113,7 @@ std::optional<std::string> encode(std::string_view utf8, bool folding)
         }
         const Pair* p = lookup(u);
         if (!p)
-            return std::nullopt;
+            return false;
         if (p->bytes < 0x100) {
             out += static_cast<char>(p->bytes);
         } else {
@@ -119,6 +121,15 @@ std::optional<std::string> encode(std::string_view utf8, bool folding)
             out += static_cast<char>(p->bytes & 0xFF);
         }
     }
+    return true;
+}
+
+std::optional<std::string> encode(std::string_view utf8, bool folding)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    if (!encodeInto(out, utf8, folding))
+        return std::nullopt;
     return out;
 }
 
@@ -143,7 +154,21 @@ std::string toUtf8(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
+    appendUtf8(out, bytes);
+    return out;
+}
+
+void appendUtf8(std::string& out, std::string_view bytes)
+{
     for (std::size_t i = 0; i < bytes.size();) {
+        // Runs of ASCII, most of a score sheet, go over whole.
+        std::size_t ascii = i;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+            ++ascii;
+        out.append(bytes.data() + i, ascii - i);
+        i = ascii;
+        if (i == bytes.size())
+            break;
         std::size_t length = 1;
         const char32_t u = decodeAt(bytes, i, length);
         if (u < 0x80)
@@ -152,7 +177,6 @@ std::string toUtf8(std::string_view bytes)
             appendUtf8(out, u);
         i += length;
     }
-    return out;
 }
 
 char32_t foldInputChar(char32_t c)
@@ -184,6 +208,11 @@ std::optional<std::string> fromUtf8(std::string_view utf8)
 std::optional<std::string> fromUtf8Input(std::string_view utf8)
 {
     return encode(utf8, true);
+}
+
+bool appendFromUtf8Input(std::string& out, std::string_view utf8)
+{
+    return encodeInto(out, utf8, true);
 }
 
 std::string firstUnmappable(std::string_view utf8)

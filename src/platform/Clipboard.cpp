@@ -1,0 +1,66 @@
+#include "platform/Clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace sp::clipboard {
+
+QString text()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+std::string textUtf8()
+{
+    const QString t = text();
+    std::string out;
+    out.reserve(static_cast<std::size_t>(t.size()) * 3);
+    const char16_t* s = reinterpret_cast<const char16_t*>(t.utf16());
+    const std::size_t n = static_cast<std::size_t>(t.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        char32_t u = s[i];
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+            continue;
+        }
+        if (u >= 0xD800 && u < 0xDC00 && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+            u = 0x10000 + ((u - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        }
+        // A lone surrogate is written as its three bytes, which no decoder takes for a character.
+        if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else if (u < 0x10000) {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (u >> 18));
+            out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool holdsTable()
+{
+    const QString t = text();
+    return t.contains(QLatin1Char('\t')) || t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r'));
+}
+
+void setTable(std::string tabSeparatedUtf8, std::string htmlUtf8)
+{
+    auto* data = new QMimeData;
+    // The bytes as they are: the clipboard hands them out on request, converting nothing now.
+    data->setData(QStringLiteral("text/plain"),
+                  QByteArray(tabSeparatedUtf8.data(), static_cast<qsizetype>(tabSeparatedUtf8.size())));
+    data->setData(QStringLiteral("text/html"),
+                  QByteArray(htmlUtf8.data(), static_cast<qsizetype>(htmlUtf8.size())));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+} // namespace sp::clipboard

@@ -1,0 +1,174 @@
+#include "sheet/BlockPaste.h"
+
+#include "sheet/CellEntry.h"
+#include "sheet/CellNumber.h"
+#include "sheet/Cp932.h"
+#include "sheet/TableText.h"
+#include "sheet/TableUtils.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+namespace sp {
+namespace {
+
+// Refused values named in the box; the rest are counted.
+constexpr int kNamedValues = 5;
+
+// "表の 2 行目 3 列目": a cell of the block, counted from 1 as the operator sees it.
+std::string blockCell(std::size_t row, std::size_t col)
+{
+    return "表の " + std::to_string(row + 1) + " 行目 " + std::to_string(col + 1) + " 列目";
+}
+
+// The text as Enter leaves it; most texts end in no blank and are returned as they are.
+std::string_view trimmedInto(std::string& scratch, std::string_view text)
+{
+    if (text.empty() || (text.back() != ' ' && text.back() != '\x40'))
+        return text;
+    scratch = TrimRightBlanks(text);
+    return scratch;
+}
+
+// Without the ASCII and full-width blanks at both ends: headings are centred with them.
+std::string headingKey(std::string_view text)
+{
+    for (;;) {
+        if (text.starts_with(' '))
+            text.remove_prefix(1);
+        else if (text.starts_with("\x81\x40"))
+            text.remove_prefix(2);
+        else
+            return TrimRightBlanks(text);
+    }
+}
+
+// Whether line 0 of the block repeats the sheet's headings of the columns it would go to.
+bool repeatsHeadings(const CellLines& cells, const TextTable& sheet, int col0)
+{
+    if (cells.lineCount() == 0)
+        return false;
+    bool any = false;
+    for (std::size_t j = 0; j < cells.lineSize(0); ++j) {
+        const std::string cell = headingKey(cells.cell(0, j));
+        if (cell != headingKey(sheet.cell(col0 + static_cast<int>(j), 0)))
+            return false;
+        any = any || !cell.empty();
+    }
+    return any;
+}
+
+// Why a trimmed text cannot go into column col (UTF-8); empty when it can.
+std::string valueRefusal(std::string_view text, int col)
+{
+    if (col < 3 || text.empty())
+        return {};
+    const auto value = readInt(text);
+    if (!value)
+        return cp932::toUtf8(notIntegerMessage(text));
+    if (col >= 4 && *value > 300)
+        return "'" + cp932::toUtf8(text) + "' は異常値です（300 を超えています）";
+    return {};
+}
+
+std::string tooWideMessage(std::size_t width, int room)
+{
+    return "貼り付ける表の列数が多すぎます。表は " + std::to_string(width) +
+           " 列ありますが、この位置からは " + std::to_string(room) + " 列までしか貼り付けられません。";
+}
+
+} // namespace
+
+BlockPaste pasteBlock(TextTable& sheet, std::string_view clipboardUtf8)
+{
+    BlockPaste result;
+    const CellLines block = tabletext::parseBlock(clipboardUtf8);
+    const int col0 = sheet.currentCol();
+    const int row0 = sheet.currentRow();
+    const std::size_t width = block.widest();
+    const int room = sheet.colCount() - col0;
+    if (width > static_cast<std::size_t>(std::max(room, 0))) {
+        result.refusalUtf8 = tooWideMessage(width, room);
+        return result;
+    }
+
+    // Every text in the code page, as Enter would leave it.
+    CellLines cells;
+    std::string bytes;
+    std::string scratch;
+    for (std::size_t i = 0; i < block.lineCount(); ++i) {
+        cells.beginLine();
+        for (std::size_t j = 0; j < block.lineSize(i); ++j) {
+            const std::string_view utf8 = block.cell(i, j);
+            if (utf8.find_first_of("\r\n") != std::string_view::npos) {
+                result.refusalUtf8 = blockCell(i, j) + ": " + cp932::toUtf8(lineBreakMessage());
+                return result;
+            }
+            bytes.clear();
+            if (!cp932::appendFromUtf8Input(bytes, utf8)) {
+                result.refusalUtf8 = blockCell(i, j) + "の '" + cp932::firstUnmappableInput(utf8) +
+                                     "' はシフトJISにない文字のため貼り付けできません";
+                return result;
+            }
+            if (bytes.find(kEndOfFile) != std::string::npos) {
+                result.refusalUtf8 = blockCell(i, j) + ": " + cp932::toUtf8(endOfFileMessage());
+                return result;
+            }
+            cells.addCell(trimmedInto(scratch, bytes));
+        }
+    }
+
+    const std::size_t first = repeatsHeadings(cells, sheet, col0) ? 1 : 0;
+    std::string refused;
+    int refusedCount = 0;
+    for (std::size_t i = first; i < cells.lineCount(); ++i)
+        for (std::size_t j = 0; j < cells.lineSize(i); ++j) {
+            const std::string why = valueRefusal(cells.cell(i, j), col0 + static_cast<int>(j));
+            if (why.empty())
+                continue;
+            if (++refusedCount <= kNamedValues)
+                refused += "\n" + blockCell(i, j) + ": " + why;
+        }
+    if (refusedCount > 0) {
+        result.refusalUtf8 = "貼り付ける表に入力できない値があります。何も貼り付けませんでした。" + refused;
+        if (refusedCount > kNamedValues)
+            result.refusalUtf8 += "\nほか " + std::to_string(refusedCount - kNamedValues) + " 個のセル";
+        return result;
+    }
+
+    const std::size_t rows = cells.lineCount() - first;
+    if (rows == 0)
+        return result;
+    result.rows = static_cast<int>(rows);
+    result.cols = static_cast<int>(width);
+    const long long lastRow = static_cast<long long>(row0) + static_cast<long long>(rows) - 1;
+    sheet.beginReset();
+    if (lastRow >= sheet.rowCount()) {
+        result.rowsAdded = static_cast<int>(lastRow - sheet.rowCount() + 1);
+        InsRows(sheet, sheet.rowCount(), result.rowsAdded);
+    }
+    std::array<long long, 3> longest{-1, -1, -1}; // lane number, affiliation, name; -1: none pasted
+    for (std::size_t i = 0; i < rows; ++i)
+        for (std::size_t j = 0; j < cells.lineSize(first + i); ++j) {
+            const std::string_view text = cells.cell(first + i, j);
+            const int col = col0 + static_cast<int>(j);
+            sheet.setCell(col, row0 + static_cast<int>(i), text);
+            if (col < 3)
+                longest[static_cast<std::size_t>(col)] =
+                    std::max(longest[static_cast<std::size_t>(col)], static_cast<long long>(text.size()));
+        }
+    sheet.endReset();
+    for (const int col : {1, 2}) {
+        // As Enter: two blanks and the text, in the fixed-pitch unit.
+        const long long len = longest[static_cast<std::size_t>(col)];
+        const long long wanted = static_cast<long long>(sheet.charWidth()) * (len + 2);
+        if (len >= 0 && wanted > sheet.colWidth(col))
+            sheet.setColWidth(col,
+                              static_cast<int>(std::min<long long>(wanted, std::numeric_limits<int>::max())));
+    }
+    result.changed = true;
+    return result;
+}
+
+} // namespace sp

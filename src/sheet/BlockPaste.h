@@ -1,0 +1,38 @@
+#pragma once
+
+#include "sheet/TextTable.h"
+
+#include <string>
+#include <string_view>
+
+// "表として貼り付け": a block of cells from a spreadsheet placed on the score sheet with its top
+// left at the current cell, every cell taken as Enter takes a typed text, or nothing at all.
+namespace sp {
+
+struct BlockPaste {
+    // Empty when the block was placed (or held no cells); else the information box's text,
+    // in UTF-8 (it may name a character that code page 932 cannot hold), and the sheet is
+    // as it was.
+    std::string refusalUtf8;
+    bool changed = false; // cells were written
+    int rowsAdded = 0;    // competitor rows added at the end of the sheet
+    int rows = 0;         // the block's rows and columns as placed
+    int cols = 0;
+};
+
+// Pastes the clipboard text clipboardUtf8 (a table as tabletext::parseBlock reads it) into the
+// score sheet. Checks the whole block before changing anything:
+// - its widest row must fit between the current column and the sheet's last column;
+// - every cell must be held by code page 932 after the input folding of typed text, and hold no
+//   line break (a quoted multi-line cell) and no end-of-file byte; the first cell that fails
+//   is named by its row and column in the block;
+// - trimmed as Enter trims, a cell bound for the handicap or a game column must be empty or an
+//   integer (strict reading), and at most 300 in a game column; the first few cells that fail
+//   are named together.
+// The handicap question of Enter is not asked. A first row that repeats the sheet's headings
+// of its columns (a copied sheet) is not pasted. Rows below the last one are added as
+// competitor rows; a row of the block shorter than the widest leaves the cells past its end
+// alone. The affiliation and name columns widen as Enter widens them. The current cell stays.
+BlockPaste pasteBlock(TextTable& sheet, std::string_view clipboardUtf8);
+
+} // namespace sp

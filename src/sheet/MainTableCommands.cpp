@@ -1,0 +1,75 @@
+#include "sheet/MainTableCommands.h"
+
+#include "app/Main.h"
+#include "platform/Clipboard.h"
+#include "platform/Dialogs.h"
+#include "sheet/BlockPaste.h"
+#include "sheet/StringGrid.h"
+#include "sheet/TableText.h"
+#include "sheet/TextTableModel.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+
+namespace sp::tableclip {
+
+void pasteTable(TfrmMain& main)
+{
+    SheetState& state = main.state();
+    if (state.GameCount == 0)
+        return;
+    const BlockPaste pasted = pasteBlock(state.sheet, clipboard::textUtf8());
+    if (!pasted.refusalUtf8.empty()) {
+        dialogs::message(&main, dialogs::Kind::Information, QString::fromStdString(pasted.refusalUtf8),
+                         dialogs::Buttons::Ok);
+        return;
+    }
+    if (!pasted.changed)
+        return;
+    if (pasted.rowsAdded > 0)
+        main.updateCompetitorCount();
+    main.SheetChanged();
+    main.enableMenusAfterEnter();
+
+    // The block stays selected, its top left the current cell.
+    StringGrid& grid = main.grid();
+    const TextTable& t = state.sheet;
+    const QModelIndex topLeft = grid.tableModel().indexOfCell(t.currentCol(), t.currentRow());
+    const QModelIndex bottomRight =
+        grid.tableModel().indexOfCell(t.currentCol() + pasted.cols - 1, t.currentRow() + pasted.rows - 1);
+    if (topLeft.isValid() && bottomRight.isValid())
+        grid.selectionModel()->select(QItemSelection(topLeft, bottomRight),
+                                      QItemSelectionModel::ClearAndSelect);
+}
+
+void copyTable(const TextTable& sheet)
+{
+    clipboard::setTable(tabletext::tabSeparatedUtf8(sheet), tabletext::htmlUtf8(sheet));
+}
+
+bool canPasteTable(const SheetState& state)
+{
+    return state.GameCount != 0 && clipboard::holdsTable();
+}
+
+bool sheetKey(TfrmMain& main, const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = mods == Qt::ControlModifier;
+    const bool ctrlShift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (key.key() == Qt::Key_V && (ctrl || ctrlShift)) {
+        if (ctrlShift || clipboard::holdsTable())
+            main.mnuPasteTableClick();
+        else if (!clipboard::text().isEmpty() && main.state().GameCount != 0)
+            main.mnuPasteCellClick();
+        return true;
+    }
+    if (key.key() == Qt::Key_C && ctrlShift) {
+        main.mnuCopyTableClick();
+        return true;
+    }
+    return false;
+}
+
+} // namespace sp::tableclip
