@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <limits>
 
 namespace sp {
@@ -72,6 +73,20 @@ std::string valueRefusal(std::string_view text, int col)
     return {};
 }
 
+// A character as the refusal names it: quoted, or by its number when it is half of a UTF-16
+// surrogate pair, which no text can show.
+std::string unmappableName(const std::string& utf8)
+{
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+    if (utf8.size() == 3 && b(0) == 0xED && b(1) >= 0xA0) {
+        const unsigned u = 0xD000u | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
+        char number[8];
+        std::snprintf(number, sizeof number, "%04X", u);
+        return std::string("の文字 U+") + number;
+    }
+    return "の '" + utf8 + "'";
+}
+
 std::string tooWideMessage(std::size_t width, int room)
 {
     return "貼り付ける表の列数が多すぎます。表は " + std::to_string(width) +
@@ -107,8 +122,8 @@ BlockPaste pasteBlock(TextTable& sheet, std::string_view clipboardUtf8)
             }
             bytes.clear();
             if (!cp932::appendFromUtf8Input(bytes, utf8)) {
-                result.refusalUtf8 = blockCell(i, j) + "の '" + cp932::firstUnmappableInput(utf8) +
-                                     "' はシフトJISにない文字のため貼り付けできません";
+                result.refusalUtf8 = blockCell(i, j) + unmappableName(cp932::firstUnmappableInput(utf8)) +
+                                     " はシフトJISにない文字のため貼り付けできません";
                 return result;
             }
             if (bytes.find(kEndOfFile) != std::string::npos) {
