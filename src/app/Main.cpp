@@ -25,6 +25,7 @@
 #include "sheet/MainTableCommands.h"
 #include "sheet/NewSheet.h"
 #include "sheet/Settei.h"
+#include "sheet/SheetHistory.h"
 #include "sheet/StringGrid.h"
 #include "sheet/TableUtils.h"
 #include "sheet/TextTableModel.h"
@@ -107,6 +108,18 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     StringGrid1->setCellEditedHandler([this] { SheetChanged(); });
     connect(StringGrid1, &StringGrid::contextMenuWanted, this, &TfrmMain::showPopupMenu);
     StringGrid1->installEventFilter(this); // the table clipboard keys
+    // The typing is one undo step with its Enter, or one of its own when the editor is left
+    // otherwise: the Enter comes right after the editor closes, so the check waits for it.
+    StringGrid1->setEditorOpenedHandler([this](int col, int row, const std::string& before) {
+        m_state.history.typingBegan(m_state, col, row, before, sjis("入力"));
+    });
+    StringGrid1->setEditorClosedHandler(
+        [this] { QTimer::singleShot(0, this, [this] { m_state.history.typingEnded(m_state); }); });
+    StringGrid1->setRowMoveHandler([this](int from, int to, const std::function<void()>& move) {
+        recordStep("行の移動", StepExtent::rowMoved(from, to), move);
+    });
+    connect(StringGrid1, &StringGrid::undoWanted, this, &TfrmMain::mnuUndoClick);
+    connect(StringGrid1, &StringGrid::redoWanted, this, &TfrmMain::mnuRedoClick);
 
     // Every change of the cells, also one that does not mark the sheet modified (a row
     // dragged), reaches the recovery copy through the model.
@@ -268,6 +281,19 @@ void TfrmMain::buildPopupMenu()
     mnuLeftToRight->setCheckable(true);
     mnuUpToDown->setCheckable(true);
     m->addSeparator();
+    mnuUndo = addItem(m, "mnuUndo", "元に戻す", &TfrmMain::mnuUndoClick);
+    mnuRedo = addItem(m, "mnuRedo", "やり直し", &TfrmMain::mnuRedoClick);
+    // The keys are the grid's (StringGrid: not while the cell editor is open); shown here, they
+    // act only while the menu is open.
+    mnuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    for (QAction* a : {mnuUndo, mnuRedo}) {
+        a->setShortcutContext(Qt::WidgetShortcut);
+        a->setShortcutVisibleInContextMenu(true);
+    }
+    updateUndoItems();
+    m->addSeparator();
     mnuPasteTable = addItem(m, "mnuPasteTable", "表として貼り付け", &TfrmMain::mnuPasteTableClick);
     mnuCopyTable = addItem(m, "mnuCopyTable", "表としてコピー", &TfrmMain::mnuCopyTableClick);
     // The keys are shown here and handled by the grid, where the cell editor keeps its own.
@@ -275,6 +301,8 @@ void TfrmMain::buildPopupMenu()
     mnuCopyTable->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     mnuPasteTable->setShortcutContext(Qt::WidgetShortcut);
     mnuCopyTable->setShortcutContext(Qt::WidgetShortcut);
+    for (QAction* a : {mnuPasteTable, mnuCopyTable})
+        a->setShortcutVisibleInContextMenu(true);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TfrmMain::PopupMenu1Popup);
 }
 
@@ -388,6 +416,7 @@ void TfrmMain::mnuShinkiClick()
                                                  Buttons::OkCancel) != Answer::Ok)
             return;
         clearToSingleCell(m_state.sheet);
+        m_state.history.clear();
         clearFixedColsMark();
         hideResultWindows();
         m_state.Modified = false;
@@ -549,7 +578,11 @@ void TfrmMain::StringGrid1KeyPress(QChar& key)
         return;
     key = QChar();
     EntryPrompts prompts(*this);
-    runCommand([&] { commitEnter(m_state, prompts); });
+    const TextTable& t = m_state.sheet;
+    runCommand([&] {
+        recordStep("入力", StepExtent::typedCell(t.currentCol(), t.currentRow()),
+                   [&] { commitEnter(m_state, prompts); });
+    });
 }
 
 void TfrmMain::StringGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos)
@@ -576,6 +609,53 @@ void TfrmMain::PopupMenu1Popup()
 {
     mnuPasteCell->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
     mnuPasteTable->setEnabled(tableclip::canPasteTable(m_state));
+    updateUndoItems();
+}
+
+void TfrmMain::updateUndoItems()
+{
+    const SheetHistory& h = m_state.history;
+    const auto caption = [](const char* command, std::string_view step) {
+        return step.empty() ? u8q(command)
+                            : u8q(command) + u8q("（") + toQString(std::string(step)) + u8q("）");
+    };
+    mnuUndo->setText(caption("元に戻す", h.undoName()));
+    mnuUndo->setEnabled(h.canUndo());
+    mnuRedo->setText(caption("やり直し", h.redoName()));
+    mnuRedo->setEnabled(h.canRedo());
+}
+
+bool TfrmMain::recordStep(const char* caption, const StepExtent& extent, const std::function<void()>& change)
+{
+    const bool kept = m_state.history.record(m_state, sjis(caption), extent, change);
+    updateUndoItems();
+    return kept;
+}
+
+void TfrmMain::undoRedo(bool undo)
+{
+    runCommand([this, undo] {
+        // The editor's typing first becomes a step of its own.
+        StringGrid1->closeCellEditor();
+        SheetHistory& h = m_state.history;
+        const bool done = (undo ? h.undo(m_state) : h.redo(m_state)).has_value();
+        updateUndoItems();
+        if (!done)
+            return;
+        updateCompetitorCount();
+        StringGrid1->scrollToCurrent();
+        SheetChanged();
+    });
+}
+
+void TfrmMain::mnuUndoClick()
+{
+    undoRedo(true);
+}
+
+void TfrmMain::mnuRedoClick()
+{
+    undoRedo(false);
 }
 
 void TfrmMain::mnuCopyCellClick()
@@ -599,42 +679,59 @@ void TfrmMain::mnuPasteCellClick()
             dialogs::message(this, Kind::Information, toQString(check.message), Buttons::Ok);
             return;
         }
-        t.setCell(t.currentCol(), t.currentRow(), check.text);
+        recordStep("貼り付け", StepExtent::cell(t.currentCol(), t.currentRow()),
+                   [&] { t.setCell(t.currentCol(), t.currentRow(), check.text); });
         SheetChanged();
     });
 }
 
 void TfrmMain::mnuClearCellClick()
 {
-    clearCurrentCell(m_state.sheet);
+    TextTable& t = m_state.sheet;
+    recordStep("セルの内容消去", StepExtent::cleared(t.currentCol(), t.currentRow(), 1, 1),
+               [&] { clearCurrentCell(t); });
     SheetChanged();
 }
 
 void TfrmMain::mnuClearRowClick()
 {
-    clearCurrentRow(m_state.sheet);
+    TextTable& t = m_state.sheet;
+    recordStep("行の内容消去",
+               StepExtent::cleared(t.fixedCols(), t.currentRow(), t.colCount() - t.fixedCols(), 1),
+               [&] { clearCurrentRow(t); });
     SheetChanged();
 }
 
 void TfrmMain::mnuClearColClick()
 {
-    clearCurrentCol(m_state.sheet);
+    TextTable& t = m_state.sheet;
+    recordStep("列の内容消去",
+               StepExtent::cleared(t.currentCol(), t.fixedRows(), 1, t.rowCount() - t.fixedRows()),
+               [&] { clearCurrentCol(t); });
     SheetChanged();
 }
 
 void TfrmMain::mnuClearAllClick()
 {
     if (dialogs::message(this, Kind::Warning, u8q("全セルの内容消去を実行してよいですか？"),
-                         Buttons::OkCancel) == Answer::Ok)
-        clearAllCells(m_state.sheet);
+                         Buttons::OkCancel) == Answer::Ok) {
+        TextTable& t = m_state.sheet;
+        recordStep("全セル内容消去",
+                   StepExtent::cleared(t.fixedCols(), t.fixedRows(), t.colCount() - t.fixedCols(),
+                                       t.rowCount() - t.fixedRows()),
+                   [&] { clearAllCells(t); });
+    }
     SheetChanged();
 }
 
 void TfrmMain::mnuInsRowClick()
 {
     runCommand([this] {
-        if (insertBelowCurrent(m_state.sheet, 1))
-            updateCompetitorCount();
+        TextTable& t = m_state.sheet;
+        recordStep("競技者（行）の追加", StepExtent::rowsInserted(t.currentRow() + 1), [&] {
+            if (insertBelowCurrent(t, 1))
+                updateCompetitorCount();
+        });
         SheetChanged();
     });
 }
@@ -646,8 +743,11 @@ void TfrmMain::mnuInsRow10Click()
             this, u8q(" 入 力"), u8q("追加する競技者数を入力してください。(max 20)"), u8q("1"));
         // A character the code page cannot hold makes no integer either: one row.
         const int count = competitorsToAdd(toCp932(answer).value_or(std::string("?")));
-        if (insertBelowCurrent(m_state.sheet, count))
-            updateCompetitorCount();
+        TextTable& t = m_state.sheet;
+        recordStep("人数を指定して競技者追加", StepExtent::rowsInserted(t.currentRow() + 1), [&] {
+            if (insertBelowCurrent(t, count))
+                updateCompetitorCount();
+        });
         SheetChanged();
     });
 }
@@ -655,8 +755,11 @@ void TfrmMain::mnuInsRow10Click()
 void TfrmMain::mnuDelRowClick()
 {
     runCommand([this] {
-        if (deleteCurrentRow(m_state.sheet))
-            updateCompetitorCount();
+        TextTable& t = m_state.sheet;
+        recordStep("競技者（行）の削除", StepExtent::rowsDeleted(t.currentRow(), t.currentRow()), [&] {
+            if (deleteCurrentRow(t))
+                updateCompetitorCount();
+        });
         SheetChanged();
     });
 }

@@ -113,6 +113,8 @@ class TfrmMain : public QMainWindow {
     QAction* mnuDelRow;
     QAction* mnuLeftToRight;
     QAction* mnuUpToDown;
+    QAction* mnuUndo;
+    QAction* mnuRedo;
     QAction* mnuPasteTable;
     QAction* mnuCopyTable;
 
@@ -155,11 +157,16 @@ class TfrmMain : public QMainWindow {
     void mnuDelRowClick();
     void mnuLeftToRightClick();
     void mnuUpToDownClick();
+    void mnuUndoClick();
+    void mnuRedoClick();
     // Tables through the clipboard.
     void mnuPasteTableClick();
     void mnuCopyTableClick();
 
   public:
+    // Runs change as one undo step called caption (the command's caption).
+    bool recordStep(const char* caption, const StepExtent& extent, const std::function<void()>& change);
+
     // The grid's handlers.
     void StringGrid1KeyPress(QChar& key);
     void StringGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
@@ -179,6 +186,10 @@ class TfrmMain : public QMainWindow {
     bool askEndWithUnsaved();
     void followRecovery();
     void showPopupMenu(QPoint globalPos);
+    // Undo (true) or redo of one step, then SheetChanged and the view as after an edit.
+    void undoRedo(bool undo);
+    // The names and states of "元に戻す" and "やり直し" from the history.
+    void updateUndoItems();
 
     class EntryPrompts;
 

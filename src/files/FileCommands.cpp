@@ -59,6 +59,7 @@ void readScoreFile(SheetState& state, FileWindow& window)
     window.setCaptionForFile(*path);
     TextTable& sheet = state.sheet;
     loadLines(sheet, std::move(lines));
+    state.history.clear();
     window.endFixedColsView();
     window.hideResultWindows();
     state.GameCount = sheet.colCount() - 4;
@@ -88,6 +89,7 @@ void restoreSheet(SheetState& state, recovery::RecoveredSheet copy)
     state.CurrentFileName = std::move(copy.record.fileName);
     TextTable& sheet = state.sheet;
     loadLines(sheet, copy.rows);
+    state.history.clear();
     sheet.setFixedRows(1);
     fitColumnsAsRead(sheet);
 }

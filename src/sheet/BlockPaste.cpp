@@ -95,21 +95,21 @@ std::string tooWideMessage(std::size_t width, int room)
 
 } // namespace
 
-BlockPaste pasteBlock(TextTable& sheet, std::string_view clipboardUtf8)
+BlockPastePlan planBlockPaste(const TextTable& sheet, std::string_view clipboardUtf8)
 {
-    BlockPaste result;
+    BlockPastePlan plan;
     const CellLines block = tabletext::parseBlock(clipboardUtf8);
-    const int col0 = sheet.currentCol();
-    const int row0 = sheet.currentRow();
+    plan.col = sheet.currentCol();
+    plan.row = sheet.currentRow();
     const std::size_t width = block.widest();
-    const int room = sheet.colCount() - col0;
+    const int room = sheet.colCount() - plan.col;
     if (width > static_cast<std::size_t>(std::max(room, 0))) {
-        result.refusalUtf8 = tooWideMessage(width, room);
-        return result;
+        plan.refusalUtf8 = tooWideMessage(width, room);
+        return plan;
     }
 
     // Every text in the code page, as Enter would leave it.
-    CellLines cells;
+    CellLines& cells = plan.cells;
     std::string bytes;
     std::string scratch;
     for (std::size_t i = 0; i < block.lineCount(); ++i) {
@@ -117,72 +117,87 @@ BlockPaste pasteBlock(TextTable& sheet, std::string_view clipboardUtf8)
         for (std::size_t j = 0; j < block.lineSize(i); ++j) {
             const std::string_view utf8 = block.cell(i, j);
             if (utf8.find_first_of("\r\n") != std::string_view::npos) {
-                result.refusalUtf8 = blockCell(i, j) + ": " + cp932::toUtf8(lineBreakMessage());
-                return result;
+                plan.refusalUtf8 = blockCell(i, j) + ": " + cp932::toUtf8(lineBreakMessage());
+                return plan;
             }
             bytes.clear();
             if (!cp932::appendFromUtf8Input(bytes, utf8)) {
-                result.refusalUtf8 = blockCell(i, j) + unmappableName(cp932::firstUnmappableInput(utf8)) +
-                                     " はシフトJISにない文字のため貼り付けできません";
-                return result;
+                plan.refusalUtf8 = blockCell(i, j) + unmappableName(cp932::firstUnmappableInput(utf8)) +
+                                   " はシフトJISにない文字のため貼り付けできません";
+                return plan;
             }
             if (bytes.find(kEndOfFile) != std::string::npos) {
-                result.refusalUtf8 = blockCell(i, j) + ": " + cp932::toUtf8(endOfFileMessage());
-                return result;
+                plan.refusalUtf8 = blockCell(i, j) + ": " + cp932::toUtf8(endOfFileMessage());
+                return plan;
             }
             cells.addCell(trimmedInto(scratch, bytes));
         }
     }
 
-    const std::size_t first = repeatsHeadings(cells, sheet, col0) ? 1 : 0;
+    plan.first = repeatsHeadings(cells, sheet, plan.col) ? 1 : 0;
     std::string refused;
     int refusedCount = 0;
-    for (std::size_t i = first; i < cells.lineCount(); ++i)
+    for (std::size_t i = plan.first; i < cells.lineCount(); ++i)
         for (std::size_t j = 0; j < cells.lineSize(i); ++j) {
-            const std::string why = valueRefusal(cells.cell(i, j), col0 + static_cast<int>(j));
+            const std::string why = valueRefusal(cells.cell(i, j), plan.col + static_cast<int>(j));
             if (why.empty())
                 continue;
             if (++refusedCount <= kNamedValues)
                 refused += "\n" + blockCell(i, j) + ": " + why;
         }
     if (refusedCount > 0) {
-        result.refusalUtf8 = "貼り付ける表に入力できない値があります。何も貼り付けませんでした。" + refused;
+        plan.refusalUtf8 = "貼り付ける表に入力できない値があります。何も貼り付けませんでした。" + refused;
         if (refusedCount > kNamedValues)
-            result.refusalUtf8 += "\nほか " + std::to_string(refusedCount - kNamedValues) + " 個のセル";
-        return result;
+            plan.refusalUtf8 += "\nほか " + std::to_string(refusedCount - kNamedValues) + " 個のセル";
+        return plan;
     }
+    plan.rows = static_cast<int>(cells.lineCount() - plan.first);
+    plan.cols = static_cast<int>(width);
+    return plan;
+}
 
-    const std::size_t rows = cells.lineCount() - first;
-    if (rows == 0)
+BlockPaste placeBlock(TextTable& sheet, const BlockPastePlan& plan)
+{
+    BlockPaste result;
+    if (!plan.refusalUtf8.empty() || plan.rows == 0)
         return result;
-    result.rows = static_cast<int>(rows);
-    result.cols = static_cast<int>(width);
-    const long long lastRow = static_cast<long long>(row0) + static_cast<long long>(rows) - 1;
+    result.rows = plan.rows;
+    result.cols = plan.cols;
+    const long long rowsNeeded = static_cast<long long>(plan.row) + plan.rows;
     sheet.beginReset();
-    if (lastRow >= sheet.rowCount()) {
-        result.rowsAdded = static_cast<int>(lastRow - sheet.rowCount() + 1);
-        InsRows(sheet, sheet.rowCount(), result.rowsAdded);
+    if (rowsNeeded > sheet.rowCount()) {
+        result.rowsAdded = static_cast<int>(rowsNeeded - sheet.rowCount());
+        sheet.setRowCount(static_cast<int>(rowsNeeded));
     }
     std::array<long long, 3> longest{-1, -1, -1}; // lane number, affiliation, name; -1: none pasted
-    for (std::size_t i = 0; i < rows; ++i)
-        for (std::size_t j = 0; j < cells.lineSize(first + i); ++j) {
-            const std::string_view text = cells.cell(first + i, j);
-            const int col = col0 + static_cast<int>(j);
-            sheet.setCell(col, row0 + static_cast<int>(i), text);
+    for (int i = 0; i < plan.rows; ++i) {
+        const std::size_t line = plan.first + static_cast<std::size_t>(i);
+        for (std::size_t j = 0; j < plan.cells.lineSize(line); ++j) {
+            const std::string_view text = plan.cells.cell(line, j);
+            const int col = plan.col + static_cast<int>(j);
+            sheet.setCell(col, plan.row + i, text);
             if (col < 3)
                 longest[static_cast<std::size_t>(col)] =
                     std::max(longest[static_cast<std::size_t>(col)], static_cast<long long>(text.size()));
         }
+    }
     sheet.endReset();
     for (const int col : {1, 2}) {
         // As Enter: two blanks and the text, in the fixed-pitch unit.
         const long long len = longest[static_cast<std::size_t>(col)];
         const long long wanted = static_cast<long long>(sheet.charWidth()) * (len + 2);
         if (len >= 0 && wanted > sheet.colWidth(col))
-            sheet.setColWidth(col,
-                              static_cast<int>(std::min<long long>(wanted, std::numeric_limits<int>::max())));
+            sheet.setColWidth(col, static_cast<int>(std::min<long long>(wanted, std::numeric_limits<int>::max())));
     }
     result.changed = true;
+    return result;
+}
+
+BlockPaste pasteBlock(TextTable& sheet, std::string_view clipboardUtf8)
+{
+    const BlockPastePlan plan = planBlockPaste(sheet, clipboardUtf8);
+    BlockPaste result = placeBlock(sheet, plan);
+    result.refusalUtf8 = plan.refusalUtf8;
     return result;
 }
 

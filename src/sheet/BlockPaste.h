@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sheet/CellStore.h"
 #include "sheet/TextTable.h"
 
 #include <string>
@@ -34,5 +35,20 @@ struct BlockPaste {
 // competitor rows; a row of the block shorter than the widest leaves the cells past its end
 // alone. The affiliation and name columns widen as Enter widens them. The current cell stays.
 BlockPaste pasteBlock(TextTable& sheet, std::string_view clipboardUtf8);
+
+// The two halves of pasteBlock, so that the change can be recorded as one step of undo: the
+// checks, which change nothing, and the placing of a block they accepted.
+struct BlockPastePlan {
+    std::string refusalUtf8; // as BlockPaste's
+    CellLines cells;         // the texts to write, as Enter leaves them
+    std::size_t first = 0;   // the lines of cells to write start here (1: headings skipped)
+    int col = 0;             // the block's top left cell
+    int row = 0;
+    int rows = 0; // lines to write
+    int cols = 0; // the widest line
+};
+BlockPastePlan planBlockPaste(const TextTable& sheet, std::string_view clipboardUtf8);
+// Places an accepted plan (refusalUtf8 empty) made on this sheet as it still is.
+BlockPaste placeBlock(TextTable& sheet, const BlockPastePlan& plan);
 
 } // namespace sp

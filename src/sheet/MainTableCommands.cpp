@@ -4,6 +4,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "sheet/BlockPaste.h"
+#include "sheet/SheetHistory.h"
 #include "sheet/StringGrid.h"
 #include "sheet/TableText.h"
 #include "sheet/TextTableModel.h"
@@ -19,14 +20,18 @@ void pasteTable(TfrmMain& main)
     SheetState& state = main.state();
     if (state.GameCount == 0)
         return;
-    const BlockPaste pasted = pasteBlock(state.sheet, clipboard::textUtf8());
-    if (!pasted.refusalUtf8.empty()) {
-        dialogs::message(&main, dialogs::Kind::Information, QString::fromStdString(pasted.refusalUtf8),
+    const BlockPastePlan plan = planBlockPaste(state.sheet, clipboard::textUtf8());
+    if (!plan.refusalUtf8.empty()) {
+        dialogs::message(&main, dialogs::Kind::Information, QString::fromStdString(plan.refusalUtf8),
                          dialogs::Buttons::Ok);
         return;
     }
-    if (!pasted.changed)
+    if (plan.rows == 0)
         return;
+    // One step of undo, also for the rows it adds at the end.
+    BlockPaste pasted;
+    main.recordStep("表として貼り付け", StepExtent::cells(plan.col, plan.row, plan.cols, plan.rows),
+                    [&] { pasted = placeBlock(state.sheet, plan); });
     if (pasted.rowsAdded > 0)
         main.updateCompetitorCount();
     main.SheetChanged();

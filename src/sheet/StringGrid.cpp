@@ -48,8 +48,16 @@ StringGrid::StringGrid(TextTable& table, QWidget* parent)
     connect(m_model, &TextTableModel::columnWidthSet, this, &StringGrid::followWidth);
     connect(m_header, &QHeaderView::sectionResized, this, &StringGrid::headerResized);
     connect(m_frozen, &FrozenColumnsView::rowDragged, this, [this](int from, int to) {
-        m_table.moveRow(m_model->tableRow(from), m_model->tableRow(to));
-        m_table.setCurrent(m_table.currentCol(), m_model->tableRow(to));
+        const int fromRow = m_model->tableRow(from);
+        const int toRow = m_model->tableRow(to);
+        const std::function<void()> move = [this, fromRow, toRow] {
+            m_table.moveRow(fromRow, toRow);
+            m_table.setCurrent(m_table.currentCol(), toRow);
+        };
+        if (m_rowMove)
+            m_rowMove(fromRow, toRow, move);
+        else
+            move();
     });
     followTable();
 }
@@ -198,6 +206,18 @@ void StringGrid::keyPressEvent(QKeyEvent* event)
         emit contextMenuWanted(currentCellMenuPos());
         return;
     }
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool undo = event->key() == Qt::Key_Z && mods == Qt::ControlModifier;
+    const bool redo = (event->key() == Qt::Key_Y && mods == Qt::ControlModifier) ||
+                      (event->key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier));
+    if ((undo || redo) && !cellEditor()) {
+        event->accept();
+        if (undo)
+            emit undoWanted();
+        else
+            emit redoWanted();
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter || !event->text().isEmpty()) {
         QChar key = enter ? QChar(13) : event->text().at(0);
@@ -215,7 +235,36 @@ bool StringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
 {
     if (m_editingAllowed && !m_editingAllowed())
         return false;
-    return QTableView::edit(index, trigger, event);
+    const bool wasEditing = state() == EditingState;
+    const int col = index.column();
+    const int row = m_model->tableRow(index.row());
+    // The key that opens the editor is typed into the cell before the call returns.
+    const std::string before(m_table.cell(col, row));
+    const bool editing = QTableView::edit(index, trigger, event);
+    if (editing && !wasEditing && state() == EditingState && m_editorOpened)
+        m_editorOpened(col, row, before);
+    return editing;
+}
+
+void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    if (m_editorClosed)
+        m_editorClosed();
+}
+
+void StringGrid::scrollToCurrent()
+{
+    followCurrent();
+    scrollTo(currentIndex());
+}
+
+void StringGrid::closeCellEditor()
+{
+    if (QLineEdit* editor = cellEditor()) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 QModelIndex StringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

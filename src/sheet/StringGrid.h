@@ -51,6 +51,21 @@ class StringGrid : public QTableView {
     void setCellEditedHandler(std::function<void()> handler) { m_cellEdited = std::move(handler); }
     // Whether the cells can be edited at all now.
     void setEditingAllowed(std::function<bool()> allowed) { m_editingAllowed = std::move(allowed); }
+    // Called when the cell editor opens on a cell, with the cell's text from before (the editor
+    // writes every change into the cell at once), and when it closes.
+    void setEditorOpenedHandler(std::function<void(int col, int row, const std::string& textBefore)> handler)
+    {
+        m_editorOpened = std::move(handler);
+    }
+    void setEditorClosedHandler(std::function<void()> handler) { m_editorClosed = std::move(handler); }
+    // A row dragged by a fixed cell: the handler runs move, which moves the row and makes its
+    // new place current. Without a handler the row just moves.
+    using RowMoveHandler = std::function<void(int from, int to, const std::function<void()>& move)>;
+    void setRowMoveHandler(RowMoveHandler handler) { m_rowMove = std::move(handler); }
+    // Ends the open cell editor as leaving the cell does (its text stays in the cell).
+    void closeCellEditor();
+    // Scrolls the current cell into view.
+    void scrollToCurrent();
 
     // The cell (column, table row) under pos, in this widget's coordinates; false outside
     // the cells. The heading row is row 0.
@@ -72,6 +87,9 @@ class StringGrid : public QTableView {
     // A right click (after the mouse down handler) or a context menu key; globalPos is the
     // pointer, or the current cell's lower left corner for a key.
     void contextMenuWanted(QPoint globalPos);
+    // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z, while no cell editor is open (the editor keeps its own).
+    void undoWanted();
+    void redoWanted();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -83,6 +101,7 @@ class StringGrid : public QTableView {
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
   private:
     void followTable();
@@ -105,6 +124,9 @@ class StringGrid : public QTableView {
     std::function<void(const QString&)> m_refusal;
     std::function<void()> m_cellEdited;
     std::function<bool()> m_editingAllowed;
+    std::function<void(int, int, const std::string&)> m_editorOpened;
+    std::function<void()> m_editorClosed;
+    RowMoveHandler m_rowMove;
     bool m_syncing = false;
     bool m_forwardingKey = false;
 };

@@ -552,4 +552,84 @@ std::size_t TextTable::heldBytes() const
            m_bytes.capacity();
 }
 
+std::size_t TableCells::heldBytes() const
+{
+    return cells.capacity() * sizeof(CellRef) + rowStarts.capacity() * sizeof(std::uint32_t) +
+           bytes.capacity();
+}
+
+TableCells TextTable::copyCells() const
+{
+    TableCells out;
+    out.cells.resize(m_cells.size()); // every entry written below
+    if (!m_cells.empty())
+        std::memcpy(static_cast<void*>(out.cells.data()), m_cells.data(), m_cells.size() * sizeof(CellRef));
+    out.rowStarts.resize(m_rowStarts.size());
+    if (!m_rowStarts.empty())
+        std::memcpy(out.rowStarts.data(), m_rowStarts.data(), m_rowStarts.size() * sizeof(std::uint32_t));
+    out.bytes = m_bytes;
+    out.deadCells = m_deadCells;
+    out.deadBytes = m_deadBytes;
+    out.cols = m_cols;
+    return out;
+}
+
+void TextTable::swapCells(TableCells& held)
+{
+    beginReset();
+    m_cells.swap(held.cells);
+    m_rowStarts.swap(held.rowStarts);
+    m_bytes.swap(held.bytes);
+    std::swap(m_deadCells, held.deadCells);
+    std::swap(m_deadBytes, held.deadBytes);
+    std::swap(m_cols, held.cols);
+    m_widths.resize(static_cast<std::size_t>(m_cols), kDefaultColWidth);
+    m_fixedCols = std::min(m_fixedCols, m_cols - 1);
+    m_fixedRows = std::min(m_fixedRows, rowCount() - 1);
+    clampCurrent();
+    endReset();
+}
+
+TableCells TextTable::takeCellsBelow(int keepRows)
+{
+    beginReset();
+    TableCells out;
+    const std::size_t rows = m_rowStarts.size();
+    const auto cols = static_cast<std::size_t>(m_cols);
+    out.cells.swap(m_cells);
+    out.rowStarts.swap(m_rowStarts);
+    out.bytes.swap(m_bytes);
+    out.deadCells = std::exchange(m_deadCells, 0);
+    out.deadBytes = std::exchange(m_deadBytes, 0);
+    out.cols = m_cols;
+    resizeWithEmptyCells(m_cells, rows * cols);
+    m_rowStarts.resize(rows); // every entry written below
+    for (std::size_t r = 0; r < rows; ++r)
+        m_rowStarts[r] = static_cast<std::uint32_t>(r * cols);
+    const std::size_t kept = std::min(static_cast<std::size_t>(std::max(keepRows, 0)), rows);
+    for (std::size_t r = 0; r < kept; ++r) {
+        const CellRef* from = out.cells.data() + out.rowStarts[r];
+        CellRef* to = m_cells.data() + r * cols;
+        for (std::size_t c = 0; c < cols; ++c)
+            to[c] = from[c].isStored() ? m_bytes.append(from[c].view(out.bytes.data())) : from[c];
+    }
+    endReset();
+    return out;
+}
+
+bool TextTable::blockIsEmpty(int col, int row, int cols, int rows) const
+{
+    const int c0 = std::max(col, 0);
+    const auto c1 = static_cast<int>(std::min<std::int64_t>(std::int64_t(col) + std::max(cols, 0), m_cols));
+    const auto r1 =
+        static_cast<int>(std::min<std::int64_t>(std::int64_t(row) + std::max(rows, 0), rowCount()));
+    for (int r = std::max(row, 0); r < r1; ++r) {
+        const CellRef* cells = m_cells.data() + m_rowStarts[static_cast<std::size_t>(r)];
+        for (int c = c0; c < c1; ++c)
+            if (!cells[c].isEmpty())
+                return false;
+    }
+    return true;
+}
+
 } // namespace sp

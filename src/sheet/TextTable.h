@@ -52,6 +52,21 @@ class RowView {
     const char* m_bytes;
 };
 
+// The cells of a table as one movable whole: the cell index, the row table, the byte store and
+// the column count. The undo history keeps the other version of a large change in one.
+struct TableCells {
+    CellIndex cells;
+    StartIndex rowStarts;
+    CellBytes bytes;
+    std::size_t deadCells = 0;
+    std::size_t deadBytes = 0;
+    int cols = 1;
+
+    int rowCount() const { return static_cast<int>(rowStarts.size()); }
+    // Bytes held (capacities).
+    std::size_t heldBytes() const;
+};
+
 // Notified after every change of a TextTable, so a view can follow it. The "about" calls
 // come before a structural change, the others after.
 class TableListener {
@@ -162,6 +177,18 @@ class TextTable {
 
     // Moves row from to position to (the grid's row dragging).
     void moveRow(int from, int to);
+
+    // The cells as they are, copied buffer by buffer (never text by text).
+    TableCells copyCells() const;
+    // Exchanges the cells with held, every text as it was; the fixed counts and the current
+    // cell follow the new size, new columns get the default width.
+    void swapCells(TableCells& held);
+    // Moves the cells out, leaving the table as large as it was and empty below its first
+    // keepRows rows, whose texts stay.
+    TableCells takeCellsBelow(int keepRows);
+    // Whether every cell of columns col to col + cols - 1 in rows row to row + rows - 1 (within
+    // the bounds) is empty.
+    bool blockIsEmpty(int col, int row, int cols, int rows) const;
 
     // Bytes held for the cells: index, row table and store (capacities).
     std::size_t heldBytes() const;
