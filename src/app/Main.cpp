@@ -7,6 +7,7 @@
 #include "files/MainFileCommands.h"
 #include "files/RecoveryKeeper.h"
 #include "help/HelpWindow.h"
+#include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Printer.h"
@@ -785,7 +786,7 @@ void TfrmMain::mnuPasteTableClick()
 
 void TfrmMain::mnuCopyTableClick()
 {
-    runCommand([this] { tableclip::copyTable(m_state.sheet); });
+    runCommand([this] { clipboard::setTable(m_state.sheet); });
 }
 
 } // namespace sp

@@ -1,5 +1,7 @@
 #include "platform/Clipboard.h"
 
+#include "sheet/TableText.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -52,15 +54,34 @@ bool holdsTable()
     return t.contains(QLatin1Char('\t')) || t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r'));
 }
 
-void setTable(std::string tabSeparatedUtf8, std::string htmlUtf8)
+namespace {
+
+const QString kOwnTable = QStringLiteral("application/x-strikepad-table-cp932");
+
+QByteArray bytesOf(const std::string& s)
+{
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+} // namespace
+
+void setTable(const TextTable& table)
 {
     auto* data = new QMimeData;
     // The bytes as they are: the clipboard hands them out on request, converting nothing now.
-    data->setData(QStringLiteral("text/plain"),
-                  QByteArray(tabSeparatedUtf8.data(), static_cast<qsizetype>(tabSeparatedUtf8.size())));
-    data->setData(QStringLiteral("text/html"),
-                  QByteArray(htmlUtf8.data(), static_cast<qsizetype>(htmlUtf8.size())));
+    data->setData(QStringLiteral("text/plain"), bytesOf(tabletext::tabSeparatedUtf8(table)));
+    data->setData(QStringLiteral("text/html"), bytesOf(tabletext::htmlUtf8(table)));
+    data->setData(kOwnTable, bytesOf(tabletext::tabSeparated(table)));
     QGuiApplication::clipboard()->setMimeData(data);
+}
+
+std::optional<std::string> ownTable()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasFormat(kOwnTable))
+        return std::nullopt;
+    const QByteArray bytes = data->data(kOwnTable);
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 } // namespace sp::clipboard

@@ -6,7 +6,6 @@
 #include "platform/Fonts.h"
 #include "platform/Text.h"
 #include "results/ResultGrid.h"
-#include "sheet/TableText.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -53,6 +52,7 @@ ResultWindow::ResultWindow(SheetState& state, QWidget* parent, const Design& des
     mnuCopyTable->setObjectName(QStringLiteral("mnuCopyTable"));
     mnuCopyTable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     mnuCopyTable->setShortcutContext(Qt::WindowShortcut);
+    mnuCopyTable->setShortcutVisibleInContextMenu(true);
     addAction(mnuCopyTable); // the key works anywhere in the window
     connect(mnuCopyTable, &QAction::triggered, this, &ResultWindow::mnuCopyTableClick);
     StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -94,10 +94,7 @@ void ResultWindow::mnuCsvSaveClick()
 
 void ResultWindow::mnuCopyTableClick()
 {
-    dialogs::runCommand(this, [this] {
-        const TextTable cells = fileCells();
-        clipboard::setTable(tabletext::tabSeparatedUtf8(cells), tabletext::htmlUtf8(cells));
-    });
+    dialogs::runCommand(this, [this] { clipboard::setTable(fileCells()); });
 }
 
 void ResultWindow::btnOKClick()

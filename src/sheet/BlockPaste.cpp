@@ -95,10 +95,10 @@ std::string tooWideMessage(std::size_t width, int room)
 
 } // namespace
 
-BlockPastePlan planBlockPaste(const TextTable& sheet, std::string_view clipboardUtf8)
+BlockPastePlan planBlockPaste(const TextTable& sheet, std::string_view clipboard, BlockText form)
 {
     BlockPastePlan plan;
-    const CellLines block = tabletext::parseBlock(clipboardUtf8);
+    const CellLines block = tabletext::parseBlock(clipboard);
     plan.col = sheet.currentCol();
     plan.row = sheet.currentRow();
     const std::size_t width = block.widest();
@@ -115,14 +115,16 @@ BlockPastePlan planBlockPaste(const TextTable& sheet, std::string_view clipboard
     for (std::size_t i = 0; i < block.lineCount(); ++i) {
         cells.beginLine();
         for (std::size_t j = 0; j < block.lineSize(i); ++j) {
-            const std::string_view utf8 = block.cell(i, j);
-            if (utf8.find_first_of("\r\n") != std::string_view::npos) {
+            const std::string_view text = block.cell(i, j);
+            if (text.find_first_of("\r\n") != std::string_view::npos) {
                 plan.refusalUtf8 = blockCell(i, j) + ": " + cp932::toUtf8(lineBreakMessage());
                 return plan;
             }
             bytes.clear();
-            if (!cp932::appendFromUtf8Input(bytes, utf8)) {
-                plan.refusalUtf8 = blockCell(i, j) + unmappableName(cp932::firstUnmappableInput(utf8)) +
+            if (form == BlockText::Cp932) {
+                bytes = text;
+            } else if (!cp932::appendFromUtf8Input(bytes, text)) {
+                plan.refusalUtf8 = blockCell(i, j) + unmappableName(cp932::firstUnmappableInput(text)) +
                                    " はシフトJISにない文字のため貼り付けできません";
                 return plan;
             }
@@ -187,7 +189,8 @@ BlockPaste placeBlock(TextTable& sheet, const BlockPastePlan& plan)
         const long long len = longest[static_cast<std::size_t>(col)];
         const long long wanted = static_cast<long long>(sheet.charWidth()) * (len + 2);
         if (len >= 0 && wanted > sheet.colWidth(col))
-            sheet.setColWidth(col, static_cast<int>(std::min<long long>(wanted, std::numeric_limits<int>::max())));
+            sheet.setColWidth(col,
+                              static_cast<int>(std::min<long long>(wanted, std::numeric_limits<int>::max())));
     }
     result.changed = true;
     return result;

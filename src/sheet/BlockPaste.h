@@ -36,6 +36,10 @@ struct BlockPaste {
 // alone. The affiliation and name columns widen as Enter widens them. The current cell stays.
 BlockPaste pasteBlock(TextTable& sheet, std::string_view clipboardUtf8);
 
+// How the clipboard text comes: UTF-8 from any program, or code page 932 from this program's
+// own copy (tabletext::tabSeparated), whose texts go in byte for byte.
+enum class BlockText { Utf8, Cp932 };
+
 // The two halves of pasteBlock, so that the change can be recorded as one step of undo: the
 // checks, which change nothing, and the placing of a block they accepted.
 struct BlockPastePlan {
@@ -47,7 +51,8 @@ struct BlockPastePlan {
     int rows = 0; // lines to write
     int cols = 0; // the widest line
 };
-BlockPastePlan planBlockPaste(const TextTable& sheet, std::string_view clipboardUtf8);
+BlockPastePlan planBlockPaste(const TextTable& sheet, std::string_view clipboard,
+                              BlockText form = BlockText::Utf8);
 // Places an accepted plan (refusalUtf8 empty) made on this sheet as it still is.
 BlockPaste placeBlock(TextTable& sheet, const BlockPastePlan& plan);
 

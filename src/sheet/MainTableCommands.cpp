@@ -6,7 +6,6 @@
 #include "sheet/BlockPaste.h"
 #include "sheet/SheetHistory.h"
 #include "sheet/StringGrid.h"
-#include "sheet/TableText.h"
 #include "sheet/TextTableModel.h"
 
 #include <QAction>
@@ -20,7 +19,9 @@ void pasteTable(TfrmMain& main)
     SheetState& state = main.state();
     if (state.GameCount == 0)
         return;
-    const BlockPastePlan plan = planBlockPaste(state.sheet, clipboard::textUtf8());
+    const std::optional<std::string> own = clipboard::ownTable();
+    const BlockPastePlan plan = own ? planBlockPaste(state.sheet, *own, BlockText::Cp932)
+                                    : planBlockPaste(state.sheet, clipboard::textUtf8());
     if (!plan.refusalUtf8.empty()) {
         dialogs::message(&main, dialogs::Kind::Information, QString::fromStdString(plan.refusalUtf8),
                          dialogs::Buttons::Ok);
@@ -48,11 +49,6 @@ void pasteTable(TfrmMain& main)
                                       QItemSelectionModel::ClearAndSelect);
 }
 
-void copyTable(const TextTable& sheet)
-{
-    clipboard::setTable(tabletext::tabSeparatedUtf8(sheet), tabletext::htmlUtf8(sheet));
-}
-
 bool canPasteTable(const SheetState& state)
 {
     return state.GameCount != 0 && clipboard::holdsTable();
@@ -64,9 +60,9 @@ bool sheetKey(TfrmMain& main, const QKeyEvent& key)
     const bool ctrl = mods == Qt::ControlModifier;
     const bool ctrlShift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
     if (key.key() == Qt::Key_V && (ctrl || ctrlShift)) {
-        if (ctrlShift || clipboard::holdsTable())
+        if (clipboard::holdsTable())
             main.mnuPasteTableClick();
-        else if (!clipboard::text().isEmpty() && main.state().GameCount != 0)
+        else if (ctrl && !clipboard::text().isEmpty() && main.state().GameCount != 0)
             main.mnuPasteCellClick();
         return true;
     }

@@ -134,7 +134,9 @@ CellLines parseBlock(std::string_view text)
     return lines;
 }
 
-std::string tabSeparatedUtf8(const TextTable& table)
+namespace {
+
+template <bool toUtf8> std::string tabSeparatedIn(const TextTable& table)
 {
     std::string out;
     std::string utf8;
@@ -143,16 +145,32 @@ std::string tabSeparatedUtf8(const TextTable& table)
         for (std::size_t c = 0; c < row.size(); ++c) {
             if (c > 0)
                 out += '\t';
-            utf8.clear();
-            cp932::appendUtf8(utf8, row[c]);
-            if (needsQuotes(utf8))
-                appendQuoted(out, utf8);
+            std::string_view text = row[c];
+            if constexpr (toUtf8) {
+                utf8.clear();
+                cp932::appendUtf8(utf8, text);
+                text = utf8;
+            }
+            if (needsQuotes(text))
+                appendQuoted(out, text);
             else
-                out += utf8;
+                out += text;
         }
         out += "\r\n";
     }
     return out;
+}
+
+} // namespace
+
+std::string tabSeparatedUtf8(const TextTable& table)
+{
+    return tabSeparatedIn<true>(table);
+}
+
+std::string tabSeparated(const TextTable& table)
+{
+    return tabSeparatedIn<false>(table);
 }
 
 std::string htmlUtf8(const TextTable& table)

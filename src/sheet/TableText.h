@@ -28,6 +28,9 @@ CellLines parseBlock(std::string_view text);
 // row: cells holding a tab, a CR, an LF or a double quote are quoted, their quotes doubled.
 std::string tabSeparatedUtf8(const TextTable& table);
 
+// The same in code page 932, the cells byte for byte: the program's own form on the clipboard.
+std::string tabSeparated(const TextTable& table);
+
 // The same cells as an HTML fragment in UTF-8: one table, the first row as headings, every
 // text escaped.
 std::string htmlUtf8(const TextTable& table);
