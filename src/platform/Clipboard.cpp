@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace sp::clipboard {
 
 QString text()
@@ -16,6 +18,12 @@ QString text()
 std::string textUtf8()
 {
     const QString t = text();
+    const bool surrogates = std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isSurrogate(); });
+    if (!surrogates) {
+        const QByteArray utf8 = t.toUtf8();
+        return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    }
+    // Pairs become their characters, a lone half its own three bytes.
     std::string out;
     out.reserve(static_cast<std::size_t>(t.size()) * 3);
     const char16_t* s = reinterpret_cast<const char16_t*>(t.utf16());
@@ -67,11 +75,12 @@ QByteArray bytesOf(const std::string& s)
 
 void setTable(const TextTable& table)
 {
+    const tabletext::TableForms forms = tabletext::tableForms(table);
     auto* data = new QMimeData;
     // The bytes as they are: the clipboard hands them out on request, converting nothing now.
-    data->setData(QStringLiteral("text/plain"), bytesOf(tabletext::tabSeparatedUtf8(table)));
-    data->setData(QStringLiteral("text/html"), bytesOf(tabletext::htmlUtf8(table)));
-    data->setData(kOwnTable, bytesOf(tabletext::tabSeparated(table)));
+    data->setData(QStringLiteral("text/plain"), bytesOf(forms.tabSeparatedUtf8));
+    data->setData(QStringLiteral("text/html"), bytesOf(forms.htmlUtf8));
+    data->setData(kOwnTable, bytesOf(forms.tabSeparated));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 

@@ -73,6 +73,14 @@ std::string valueRefusal(std::string_view text, int col)
     return {};
 }
 
+bool holdsLineBreak(std::string_view text)
+{
+    for (const char c : text)
+        if (c == '\r' || c == '\n')
+            return true;
+    return false;
+}
+
 // A character as the refusal names it: quoted, or by its number when it is half of a UTF-16
 // surrogate pair, which no text can show.
 std::string unmappableName(const std::string& utf8)
@@ -116,7 +124,7 @@ BlockPastePlan planBlockPaste(const TextTable& sheet, std::string_view clipboard
         cells.beginLine();
         for (std::size_t j = 0; j < block.lineSize(i); ++j) {
             const std::string_view text = block.cell(i, j);
-            if (text.find_first_of("\r\n") != std::string_view::npos) {
+            if (holdsLineBreak(text)) {
                 plan.refusalUtf8 = blockCell(i, j) + ": " + cp932::toUtf8(lineBreakMessage());
                 return plan;
             }

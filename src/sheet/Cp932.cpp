@@ -3,6 +3,7 @@
 #include "sheet/Cp932Table.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -11,21 +12,24 @@ namespace {
 
 void appendUtf8(std::string& out, char32_t u)
 {
+    char b[4];
+    std::size_t n = 0;
     if (u < 0x80) {
-        out += static_cast<char>(u);
+        b[n++] = static_cast<char>(u);
     } else if (u < 0x800) {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
+        b[n++] = static_cast<char>(0xC0 | (u >> 6));
+        b[n++] = static_cast<char>(0x80 | (u & 0x3F));
     } else if (u < 0x10000) {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
+        b[n++] = static_cast<char>(0xE0 | (u >> 12));
+        b[n++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        b[n++] = static_cast<char>(0x80 | (u & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (u >> 18));
-        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
+        b[n++] = static_cast<char>(0xF0 | (u >> 18));
+        b[n++] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        b[n++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        b[n++] = static_cast<char>(0x80 | (u & 0x3F));
     }
+    out.append(b, n);
 }
 
 // Reads one UTF-8 character at pos; returns false on malformed input.
@@ -160,23 +164,30 @@ std::string toUtf8(std::string_view bytes)
 
 void appendUtf8(std::string& out, std::string_view bytes)
 {
+    // Written through a pointer into room for the longest result: a single byte may take three.
+    const std::size_t start = out.size();
+    out.resize(start + 3 * bytes.size());
+    char* to = out.data() + start;
     for (std::size_t i = 0; i < bytes.size();) {
-        // Runs of ASCII, most of a score sheet, go over whole.
-        std::size_t ascii = i;
-        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
-            ++ascii;
-        out.append(bytes.data() + i, ascii - i);
-        i = ascii;
-        if (i == bytes.size())
-            break;
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            *to++ = static_cast<char>(b);
+            ++i;
+            continue;
+        }
         std::size_t length = 1;
         const char32_t u = decodeAt(bytes, i, length);
-        if (u < 0x80)
-            out += static_cast<char>(u);
-        else
-            appendUtf8(out, u);
         i += length;
+        if (u < 0x800) {
+            *to++ = static_cast<char>(0xC0 | (u >> 6));
+            *to++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            *to++ = static_cast<char>(0xE0 | (u >> 12));
+            *to++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *to++ = static_cast<char>(0x80 | (u & 0x3F));
+        }
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 char32_t foldInputChar(char32_t c)
@@ -200,6 +211,21 @@ char32_t foldInputChar(char32_t c)
     }
 }
 
+const std::uint16_t* inputCodeTable()
+{
+    static const std::unique_ptr<std::uint16_t[]> table = [] {
+        auto codes = std::make_unique<std::uint16_t[]>(0x10000);
+        for (std::size_t k = 0; k < kFromUnicodeCount; ++k)
+            codes[kFromUnicode[k].unicode] = kFromUnicode[k].bytes;
+        // The look-alikes take the code of the character they fold to, which folds to itself.
+        for (char32_t u = 0x80; u < 0x10000; ++u)
+            if (const char32_t folded = foldInputChar(u); folded != u)
+                codes[u] = folded < 0x10000 ? codes[folded] : 0;
+        return codes;
+    }();
+    return table.get();
+}
+
 std::optional<std::string> fromUtf8(std::string_view utf8)
 {
     return encode(utf8, false);
@@ -212,7 +238,33 @@ std::optional<std::string> fromUtf8Input(std::string_view utf8)
 
 bool appendFromUtf8Input(std::string& out, std::string_view utf8)
 {
-    return encodeInto(out, utf8, true);
+    const std::uint16_t* codes = inputCodeTable();
+    // No character takes more bytes in the code page than in UTF-8.
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());
+    char* to = out.data() + start;
+    bool held = true;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            *to++ = utf8[pos++];
+            continue;
+        }
+        char32_t u = 0;
+        if (!nextUtf8(utf8, pos, u)) {
+            held = false;
+            break;
+        }
+        const std::uint16_t code = u < 0x80 ? static_cast<std::uint16_t>(u) : u < 0x10000 ? codes[u] : 0;
+        if (code == 0 && u != 0) {
+            held = false;
+            break;
+        }
+        if (code >= 0x100)
+            *to++ = static_cast<char>(code >> 8);
+        *to++ = static_cast<char>(code & 0xFF);
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+    return held;
 }
 
 std::string firstUnmappable(std::string_view utf8)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,11 @@ std::string firstUnmappable(std::string_view utf8);
 // The code page 932 character that input methods' look-alikes stand for (U+301C -> U+FF5E, ...); other
 // characters unchanged.
 char32_t foldInputChar(char32_t c);
+
+// The code page 932 code of each character of the Basic Multilingual Plane from U+0080 as
+// input, foldInputChar applied, indexed by its code point: 0 where it has none, a single byte
+// below 0x100, else the lead byte times 256 plus the second byte.
+const std::uint16_t* inputCodeTable();
 
 // fromUtf8 after foldInputChar on every character.
 std::optional<std::string> fromUtf8Input(std::string_view utf8);

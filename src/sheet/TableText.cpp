@@ -44,9 +44,25 @@ std::size_t readQuoted(std::string_view text, std::size_t pos, std::string& cell
     return std::string_view::npos;
 }
 
+// The characters looked for are single bytes below 0x40, which no second byte of a code page
+// 932 character and no byte of a UTF-8 character is: a scan byte by byte finds them in either.
+template <typename Special> bool holdsAny(std::string_view text, Special special)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x40 && special(c))
+            return true;
+    return false;
+}
+
 bool needsQuotes(std::string_view text)
 {
-    return text.find_first_of("\t\r\n\"") != std::string_view::npos;
+    return holdsAny(text, [](char c) { return c == '\t' || c == '\r' || c == '\n' || c == '"'; });
+}
+
+bool needsEscapes(std::string_view text)
+{
+    return holdsAny(
+        text, [](char c) { return c == '&' || c == '<' || c == '>' || c == '"' || c == '\r' || c == '\n'; });
 }
 
 void appendQuoted(std::string& out, std::string_view text)
@@ -87,6 +103,15 @@ void appendEscaped(std::string& out, std::string_view text)
     }
 }
 
+// Room for about the whole text, made once: perCell bytes for each cell (its separators and a
+// short text held in place) and the store of long texts, half as long again in UTF-8.
+std::size_t roomFor(const TextTable& table, std::size_t perCell, bool utf8)
+{
+    const auto cells =
+        static_cast<std::size_t>(table.rowCount()) * static_cast<std::size_t>(table.colCount());
+    return cells * perCell + (utf8 ? 3 : 2) * table.storeBytes() / 2;
+}
+
 } // namespace
 
 bool isBlock(std::string_view text)
@@ -104,24 +129,21 @@ CellLines parseBlock(std::string_view text)
         lines.beginLine();
         // One row: cells up to its line break or the end of the text.
         for (;;) {
+            std::size_t end = plainEnd(text, pos);
             if (pos < text.size() && text[pos] == '"') {
                 const std::size_t close = readQuoted(text, pos, quoted);
                 if (close != std::string_view::npos) {
-                    const std::size_t end = plainEnd(text, close + 1);
+                    end = plainEnd(text, close + 1);
                     cell = quoted;
                     cell.append(text.substr(close + 1, end - close - 1));
                     lines.addCell(cell);
-                    pos = end;
                 } else {
-                    const std::size_t end = plainEnd(text, pos);
                     lines.addCell(text.substr(pos, end - pos));
-                    pos = end;
                 }
             } else {
-                const std::size_t end = plainEnd(text, pos);
                 lines.addCell(text.substr(pos, end - pos));
-                pos = end;
             }
+            pos = end;
             if (pos < text.size() && text[pos] == '\t') {
                 ++pos;
                 continue;
@@ -134,66 +156,51 @@ CellLines parseBlock(std::string_view text)
     return lines;
 }
 
-namespace {
-
-template <bool toUtf8> std::string tabSeparatedIn(const TextTable& table)
+TableForms tableForms(const TextTable& table)
 {
-    std::string out;
+    TableForms forms;
+    std::string& tsv = forms.tabSeparatedUtf8;
+    std::string& html = forms.htmlUtf8;
+    std::string& own = forms.tabSeparated;
+    tsv.reserve(roomFor(table, 12, true));
+    html.reserve(roomFor(table, 24, true));
+    own.reserve(roomFor(table, 8, false));
+    html = "<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">"
+           "</head><body><table>\r\n";
     std::string utf8;
     for (int r = 0; r < table.rowCount(); ++r) {
         const RowView row = table.row(r);
+        const std::string_view open = r == 0 ? "<th>" : "<td>";
+        const std::string_view close = r == 0 ? "</th>" : "</td>";
+        html += "<tr>";
         for (std::size_t c = 0; c < row.size(); ++c) {
-            if (c > 0)
-                out += '\t';
-            std::string_view text = row[c];
-            if constexpr (toUtf8) {
-                utf8.clear();
-                cp932::appendUtf8(utf8, text);
-                text = utf8;
+            if (c > 0) {
+                tsv += '\t';
+                own += '\t';
             }
-            if (needsQuotes(text))
-                appendQuoted(out, text);
-            else
-                out += text;
-        }
-        out += "\r\n";
-    }
-    return out;
-}
-
-} // namespace
-
-std::string tabSeparatedUtf8(const TextTable& table)
-{
-    return tabSeparatedIn<true>(table);
-}
-
-std::string tabSeparated(const TextTable& table)
-{
-    return tabSeparatedIn<false>(table);
-}
-
-std::string htmlUtf8(const TextTable& table)
-{
-    std::string out = "<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">"
-                      "</head><body><table>\r\n";
-    std::string utf8;
-    for (int r = 0; r < table.rowCount(); ++r) {
-        const RowView row = table.row(r);
-        const char* open = r == 0 ? "<th>" : "<td>";
-        const char* close = r == 0 ? "</th>" : "</td>";
-        out += "<tr>";
-        for (std::size_t c = 0; c < row.size(); ++c) {
+            const std::string_view text = row[c];
             utf8.clear();
-            cp932::appendUtf8(utf8, row[c]);
-            out += open;
-            appendEscaped(out, utf8);
-            out += close;
+            cp932::appendUtf8(utf8, text);
+            if (needsQuotes(text)) {
+                appendQuoted(tsv, utf8);
+                appendQuoted(own, text);
+            } else {
+                tsv += utf8;
+                own += text;
+            }
+            html += open;
+            if (needsEscapes(text))
+                appendEscaped(html, utf8);
+            else
+                html += utf8;
+            html += close;
         }
-        out += "</tr>\r\n";
+        tsv += "\r\n";
+        own += "\r\n";
+        html += "</tr>\r\n";
     }
-    out += "</table></body></html>\r\n";
-    return out;
+    html += "</table></body></html>\r\n";
+    return forms;
 }
 
 } // namespace sp::tabletext

@@ -24,15 +24,19 @@ bool isBlock(std::string_view text);
 // uses inside a character, so the texts may be in either.
 CellLines parseBlock(std::string_view text);
 
-// The table's cells, every row of it, as tab-separated text in UTF-8 with CR LF after each
-// row: cells holding a tab, a CR, an LF or a double quote are quoted, their quotes doubled.
-std::string tabSeparatedUtf8(const TextTable& table);
-
-// The same in code page 932, the cells byte for byte: the program's own form on the clipboard.
-std::string tabSeparated(const TextTable& table);
-
-// The same cells as an HTML fragment in UTF-8: one table, the first row as headings, every
-// text escaped.
-std::string htmlUtf8(const TextTable& table);
+// The table's cells, every row of it, in the forms a table goes on the clipboard, made in one
+// pass:
+// - tabSeparatedUtf8: tab-separated text in UTF-8 with CR LF after each row; cells holding a
+//   tab, a CR, an LF or a double quote are quoted, their quotes doubled;
+// - htmlUtf8: an HTML document in UTF-8 with one table, the first row as headings, every text
+//   escaped;
+// - tabSeparated: the tab-separated text in code page 932, the cells byte for byte, for this
+//   program's own paste.
+struct TableForms {
+    std::string tabSeparatedUtf8;
+    std::string htmlUtf8;
+    std::string tabSeparated;
+};
+TableForms tableForms(const TextTable& table);
 
 } // namespace sp::tabletext

@@ -82,7 +82,7 @@ TextTable tableOf(const Rows& rows)
 TEST(TableText, TabSeparatedTextQuotesWhatSpreadsheetsQuote)
 {
     const TextTable t = tableOf({{sjis("氏名"), "a\tb", ""}, {"x\"y", "two\r\nlines", " 7 "}});
-    EXPECT_EQ(tabletext::tabSeparatedUtf8(t),
+    EXPECT_EQ(tabletext::tableForms(t).tabSeparatedUtf8,
               "\xE6\xB0\x8F\xE5\x90\x8D\t\"a\tb\"\t\r\n\"x\"\"y\"\t\"two\r\nlines\"\t 7 \r\n");
 }
 
@@ -92,7 +92,7 @@ TEST(TableText, TabSeparatedTextReadsBackAsTheSameCells)
     const Rows cells = {{sjis("ﾚｰﾝ#"), sjis(" 所　属 "), sjis("髙橋①～"), "\"q\"", "a\tb"},
                         {"1", "", "\\ 5C", "-5", "$1F"}};
     const TextTable t = tableOf(cells);
-    const CellLines back = tabletext::parseBlock(tabletext::tabSeparatedUtf8(t));
+    const CellLines back = tabletext::parseBlock(tabletext::tableForms(t).tabSeparatedUtf8);
     Rows utf8;
     for (const auto& row : cells) {
         utf8.emplace_back();
@@ -105,10 +105,43 @@ TEST(TableText, TabSeparatedTextReadsBackAsTheSameCells)
 TEST(TableText, HtmlTableEscapesEveryText)
 {
     const TextTable t = tableOf({{sjis("順位"), "a&b"}, {"<1>", "\"x\"\r\ny"}});
-    const std::string html = tabletext::htmlUtf8(t);
+    const std::string html = tabletext::tableForms(t).htmlUtf8;
     EXPECT_NE(html.find("charset=utf-8"), std::string::npos);
     EXPECT_NE(html.find("<tr><th>\xE9\xA0\x86\xE4\xBD\x8D</th><th>a&amp;b</th></tr>"), std::string::npos);
     EXPECT_NE(html.find("<tr><td>&lt;1&gt;</td><td>&quot;x&quot;<br>y</td></tr>"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The paste's conversion through the direct table agrees with the typed text's, character by
+// character, for every character of the Basic Multilingual Plane and for broken UTF-8.
+TEST(TableText, PasteConversionAgreesWithTheInputConversion)
+{
+    std::vector<std::string> inputs = {"\xC0\x80", "\xE3\x81", "\xFF", "a\xED\xA0\x80", "\xF0\xA0\xAE\xB7"};
+    for (char32_t u = 1; u < 0x10000; ++u) {
+        std::string utf8;
+        if (u < 0x80) {
+            utf8 += static_cast<char>(u);
+        } else if (u < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (u >> 6));
+            utf8 += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | (u >> 12));
+            utf8 += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (u & 0x3F));
+        }
+        inputs.push_back("x" + utf8);
+    }
+    for (const std::string& input : inputs) {
+        std::string out = "pre";
+        const bool held = cp932::appendFromUtf8Input(out, input);
+        const std::optional<std::string> expected = cp932::fromUtf8Input(input);
+        ASSERT_EQ(held, expected.has_value()) << input;
+        if (held)
+            ASSERT_EQ(out, "pre" + *expected) << input;
+    }
 }
 
 } // namespace
