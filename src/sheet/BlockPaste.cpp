@@ -182,8 +182,10 @@ BlockPaste placeBlock(TextTable& sheet, const BlockPastePlan& plan)
     std::array<long long, 3> longest{-1, -1, -1}; // lane number, affiliation, name; -1: none pasted
     for (int i = 0; i < plan.rows; ++i) {
         const std::size_t line = plan.first + static_cast<std::size_t>(i);
-        for (std::size_t j = 0; j < plan.cells.lineSize(line); ++j) {
-            const std::string_view text = plan.cells.cell(line, j);
+        // Calc leaves out the empty cells at the end of a row: a short row is empty there.
+        const std::size_t given = plan.cells.lineSize(line);
+        for (std::size_t j = 0; j < static_cast<std::size_t>(plan.cols); ++j) {
+            const std::string_view text = j < given ? plan.cells.cell(line, j) : std::string_view();
             const int col = plan.col + static_cast<int>(j);
             sheet.setCell(col, plan.row + i, text);
             if (col < 3)

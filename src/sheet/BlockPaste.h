@@ -32,8 +32,9 @@ struct BlockPaste {
 //   are named together.
 // The handicap question of Enter is not asked. A first row that repeats the sheet's headings
 // of its columns (a copied sheet) is not pasted. Rows below the last one are added as
-// competitor rows; a row of the block shorter than the widest leaves the cells past its end
-// alone. The affiliation and name columns widen as Enter widens them. The current cell stays.
+// competitor rows; a row of the block shorter than the widest is empty past its end (Calc
+// leaves out the empty cells at the end of a row). The affiliation and name columns widen as Enter widens
+// them. The current cell stays.
 BlockPaste pasteBlock(TextTable& sheet, std::string_view clipboardUtf8);
 
 // How the clipboard text comes: UTF-8 from any program, or code page 932 from this program's
