@@ -61,8 +61,10 @@ bool needsQuotes(std::string_view text)
 
 bool needsEscapes(std::string_view text)
 {
-    return holdsAny(
-        text, [](char c) { return c == '&' || c == '<' || c == '>' || c == '"' || c == '\r' || c == '\n'; });
+    return holdsAny(text, [](char c) {
+        return c == '&' || c == '<' || c == '>' || c == '"' || c == '\r' || c == '\n' || c == '\t' ||
+               c == ' ';
+    });
 }
 
 void appendQuoted(std::string& out, std::string_view text)
@@ -96,6 +98,16 @@ void appendEscaped(std::string& out, std::string_view text)
             break;
         case '\n':
             out += "<br>";
+            break;
+        case '\t':
+            out += "&#9;";
+            break;
+        case ' ':
+            // A run of blanks stays a run; HTML would show one.
+            if (!out.empty() && (out.back() == ' ' || out.ends_with("&#32;")))
+                out += "&#32;";
+            else
+                out += ' ';
             break;
         default:
             out += c;

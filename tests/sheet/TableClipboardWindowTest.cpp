@@ -248,7 +248,7 @@ void TableClipboardWindowTest::copyPutsTextAndHtml()
                                "\t\"北町\t\"\"R\"\"\"\tTom Smith\t\t180\t\t\r\n"));
     QVERIFY(data->hasHtml());
     QVERIFY(data->html().contains(
-        u8q("<tr><td></td><td>北町\t&quot;R&quot;</td><td>Tom Smith</td><td></td><td>180</td>")));
+        u8q("<tr><td></td><td>北町&#9;&quot;R&quot;</td><td>Tom Smith</td><td></td><td>180</td>")));
     QVERIFY(data->html().contains(u8q("<th> 1Ｇ </th>")));
 }
 

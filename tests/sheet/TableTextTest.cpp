@@ -104,11 +104,13 @@ TEST(TableText, TabSeparatedTextReadsBackAsTheSameCells)
 
 TEST(TableText, HtmlTableEscapesEveryText)
 {
-    const TextTable t = tableOf({{sjis("順位"), "a&b"}, {"<1>", "\"x\"\r\ny"}});
+    const TextTable t = tableOf({{sjis("順位"), "a&b", "x  y\tz"}, {"<1>", "\"x\"\r\ny", "a b"}});
     const std::string html = tabletext::tableForms(t).htmlUtf8;
     EXPECT_NE(html.find("charset=utf-8"), std::string::npos);
-    EXPECT_NE(html.find("<tr><th>\xE9\xA0\x86\xE4\xBD\x8D</th><th>a&amp;b</th></tr>"), std::string::npos);
-    EXPECT_NE(html.find("<tr><td>&lt;1&gt;</td><td>&quot;x&quot;<br>y</td></tr>"), std::string::npos);
+    EXPECT_NE(html.find("<tr><th>\xE9\xA0\x86\xE4\xBD\x8D</th><th>a&amp;b</th><th>x &#32;y&#9;z</th></tr>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<tr><td>&lt;1&gt;</td><td>&quot;x&quot;<br>y</td><td>a b</td></tr>"),
+              std::string::npos);
 }
 
 } // namespace
