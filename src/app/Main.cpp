@@ -114,8 +114,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     StringGrid1->setEditorOpenedHandler([this](int col, int row, const std::string& before) {
         m_state.history.typingBegan(m_state, col, row, before, sjis("入力"));
     });
-    StringGrid1->setEditorClosedHandler(
-        [this] { QTimer::singleShot(0, this, [this] { m_state.history.typingEnded(m_state); }); });
+    StringGrid1->setEditorClosedHandler([this] {
+        QTimer::singleShot(0, this, [this] {
+            if (!StringGrid1->cellEditor())
+                m_state.history.typingEnded(m_state);
+        });
+    });
     StringGrid1->setRowMoveHandler([this](int from, int to, const std::function<void()>& move) {
         recordStep("行の移動", StepExtent::rowMoved(from, to), move);
     });
@@ -629,6 +633,9 @@ void TfrmMain::updateUndoItems()
 bool TfrmMain::recordStep(const char* caption, const StepExtent& extent, const std::function<void()>& change)
 {
     const bool kept = m_state.history.record(m_state, sjis(caption), extent, change);
+    // A reset of the view (rows, order, the whole sheet) ends the editor without closing it.
+    if (!StringGrid1->cellEditor())
+        m_state.history.typingEnded(m_state);
     updateUndoItems();
     return kept;
 }
@@ -638,6 +645,7 @@ void TfrmMain::undoRedo(bool undo)
     runCommand([this, undo] {
         // The editor's typing first becomes a step of its own.
         StringGrid1->closeCellEditor();
+        m_state.history.typingEnded(m_state);
         SheetHistory& h = m_state.history;
         const bool done = (undo ? h.undo(m_state) : h.redo(m_state)).has_value();
         updateUndoItems();

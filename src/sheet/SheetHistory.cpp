@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <vector>
 
 namespace sp {
@@ -37,36 +39,80 @@ Clip clip(const StepExtent& e, int cols, int rows)
     return c;
 }
 
-std::vector<std::string> blockTexts(const TextTable& t, const Clip& c)
+// Texts kept in one allocation: their count, each one's end, then their bytes.
+class TextList {
+  public:
+    TextList() = default;
+    explicit TextList(const std::vector<std::string_view>& texts)
+    {
+        if (texts.empty())
+            return;
+        std::size_t total = 0;
+        for (const std::string_view t : texts)
+            total += t.size();
+        const std::size_t head = (texts.size() + 1) * sizeof(std::uint32_t);
+        if (texts.size() > 0xFFFFFFFFu || total > 0xFFFFFFFFu - head)
+            throw std::bad_alloc();
+        m_size = head + total;
+        m_data.reset(new char[m_size]);
+        put(0, static_cast<std::uint32_t>(texts.size()));
+        std::size_t at = head;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (!texts[i].empty())
+                std::memcpy(m_data.get() + at, texts[i].data(), texts[i].size());
+            at += texts[i].size();
+            put(i + 1, static_cast<std::uint32_t>(at));
+        }
+    }
+
+    std::size_t size() const { return m_data ? get(0) : 0; }
+    std::string_view operator[](std::size_t i) const
+    {
+        const std::size_t from = i == 0 ? (size() + 1) * sizeof(std::uint32_t) : get(i);
+        return {m_data.get() + from, get(i + 1) - from};
+    }
+    std::vector<std::string_view> views(std::size_t first, std::size_t count) const
+    {
+        std::vector<std::string_view> out;
+        out.reserve(count);
+        for (std::size_t i = first; i < first + count; ++i)
+            out.push_back((*this)[i]);
+        return out;
+    }
+    std::size_t heldBytes() const { return m_size; }
+
+  private:
+    std::uint32_t get(std::size_t i) const
+    {
+        std::uint32_t v;
+        std::memcpy(&v, m_data.get() + i * sizeof(v), sizeof(v));
+        return v;
+    }
+    void put(std::size_t i, std::uint32_t v) { std::memcpy(m_data.get() + i * sizeof(v), &v, sizeof(v)); }
+
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+};
+
+// The texts of the block, row by row; valid until the table next changes.
+std::vector<std::string_view> blockTexts(const TextTable& t, const Clip& c)
 {
-    std::vector<std::string> out;
+    std::vector<std::string_view> out;
     out.reserve(c.count());
     for (int r = c.row0; r < c.row1; ++r)
         for (int col = c.col0; col < c.col1; ++col)
-            out.emplace_back(t.cell(col, r));
+            out.push_back(t.cell(col, r));
     return out;
 }
 
-void writeBlock(TextTable& t, const Clip& c, const std::vector<std::string>& texts)
+// Writes texts first, first + 1, ... of list into the block.
+void writeBlock(TextTable& t, const Clip& c, const TextList& list, std::size_t first)
 {
-    std::size_t i = 0;
+    std::size_t i = first;
     for (int r = c.row0; r < c.row1; ++r)
         for (int col = c.col0; col < c.col1; ++col, ++i)
-            if (t.cell(col, r) != texts[i])
-                t.setCell(col, r, texts[i]);
-}
-
-std::size_t heapOf(const std::string& s)
-{
-    return s.capacity() > std::string().capacity() ? s.capacity() + 1 : 0;
-}
-
-std::size_t heapOf(const std::vector<std::string>& v)
-{
-    std::size_t n = v.capacity() * sizeof(std::string);
-    for (const std::string& s : v)
-        n += heapOf(s);
-    return n;
+            if (t.cell(col, r) != list[i])
+                t.setCell(col, r, std::string(list[i]));
 }
 
 } // namespace
@@ -79,23 +125,26 @@ std::size_t heapOf(const std::vector<std::string>& v)
 // - RowsInserted: where and how many. RowsDeleted: the rows' texts before and how many went.
 // - RowMoved: from where to where.
 struct SheetHistory::Step {
-    enum class Kind { Cells, Table, RowsInserted, RowsDeleted, RowMoved };
+    enum class Kind : std::uint8_t { Cells, Table, RowsInserted, RowsDeleted, RowMoved };
 
     Kind kind = Kind::Cells;
-    std::string name;
+    bool noChange = false; // known before the change: nothing to clear, delete or move
     StepExtent extent;
     StepPlace place;
     int rowsBefore = 0, colsBefore = 0, rowsAfter = 0, colsAfter = 0;
     int gameCountBefore = 0, gameCountAfter = 0;
-    bool noChange = false; // known before the change: nothing to clear, delete or move
-    std::vector<std::string> before, after;
+    std::uint32_t beforeCount = 0; // texts[0, beforeCount) before, the rest after
+    const std::string* name = nullptr;
+    TextList texts;
     std::unique_ptr<TableCells> other;
     std::size_t bytes = 0;
 
     std::size_t measure() const
     {
-        return sizeof(Step) + heapOf(name) + heapOf(before) + heapOf(after) +
-               (other ? sizeof(TableCells) + other->heldBytes() : 0);
+        // The allocator's own bytes for each block included.
+        constexpr std::size_t kBlock = 16;
+        return sizeof(Step) + kBlock + (texts.heldBytes() > 0 ? texts.heldBytes() + kBlock : 0) +
+               (other ? sizeof(TableCells) + kBlock + other->heldBytes() : 0);
     }
 };
 
@@ -128,17 +177,18 @@ bool SheetHistory::canRedo() const
 
 std::string_view SheetHistory::undoName() const
 {
-    return canUndo() ? std::string_view(m_steps[m_done - 1]->name) : std::string_view();
+    return canUndo() ? std::string_view(*m_steps[m_done - 1]->name) : std::string_view();
 }
 
 std::string_view SheetHistory::redoName() const
 {
-    return canRedo() ? std::string_view(m_steps[m_done]->name) : std::string_view();
+    return canRedo() ? std::string_view(*m_steps[m_done]->name) : std::string_view();
 }
 
 void SheetHistory::clear()
 {
     m_steps.clear();
+    m_names.clear();
     m_done = 0;
     m_bytes = 0;
     m_typing.reset();
@@ -149,6 +199,11 @@ std::size_t SheetHistory::budget(const TextTable& sheet) const
     return std::max(m_minimumBudget, 2 * sheet.heldBytes());
 }
 
+const std::string* SheetHistory::intern(std::string name)
+{
+    return &*m_names.insert(std::move(name)).first;
+}
+
 void SheetHistory::typingBegan(SheetState& state, int col, int row, std::string textBefore, std::string name)
 {
     typingEnded(state);
@@ -157,23 +212,36 @@ void SheetHistory::typingBegan(SheetState& state, int col, int row, std::string 
 
 void SheetHistory::typingEnded(SheetState& state)
 {
+    settleTyping(state);
+    m_typing.reset();
+}
+
+void SheetHistory::resumeTyping(const SheetState& state)
+{
+    if (m_typing)
+        m_typing->before = state.sheet.cell(m_typing->col, m_typing->row);
+}
+
+void SheetHistory::settleTyping(SheetState& state)
+{
     if (!m_typing)
         return;
-    const std::unique_ptr<Typing> typing = std::move(m_typing);
+    const Typing* typing = m_typing.get();
     const TextTable& t = state.sheet;
     if (t.cell(typing->col, typing->row) == typing->before)
         return;
     StepPtr step(new Step);
     step->kind = Step::Kind::Cells;
-    step->name = typing->name;
+    step->name = intern(typing->name);
     step->extent = StepExtent::cell(typing->col, typing->row);
     step->place = {typing->col, typing->row};
     step->rowsBefore = step->rowsAfter = t.rowCount();
     step->colsBefore = step->colsAfter = t.colCount();
     step->gameCountBefore = step->gameCountAfter = state.GameCount;
-    step->before.push_back(typing->before);
-    step->after.emplace_back(t.cell(typing->col, typing->row));
+    step->beforeCount = 1;
+    step->texts = TextList({typing->before, t.cell(typing->col, typing->row)});
     push(state, std::move(step));
+    resumeTyping(state);
 }
 
 SheetHistory::StepPtr SheetHistory::begin(SheetState& state, const StepExtent& extent)
@@ -181,7 +249,7 @@ SheetHistory::StepPtr SheetHistory::begin(SheetState& state, const StepExtent& e
     const bool continuesTyping = extent.kind == StepExtent::Kind::TypedCell && m_typing &&
                                  m_typing->col == extent.col && m_typing->row == extent.row;
     if (!continuesTyping)
-        typingEnded(state);
+        settleTyping(state);
     TextTable& t = state.sheet;
     StepPtr step(new Step);
     Step& s = *step;
@@ -200,18 +268,22 @@ SheetHistory::StepPtr SheetHistory::begin(SheetState& state, const StepExtent& e
         if (cleared && t.blockIsEmpty(extent.col, extent.row, extent.cols, extent.rows)) {
             s.noChange = true;
         } else if (blockCells(extent) <= kTextBlockCells) {
-            s.before = blockTexts(t, c);
-            if (continuesTyping) {
-                s.before.front() = std::move(m_typing->before);
+            std::vector<std::string_view> before = blockTexts(t, c);
+            if (continuesTyping)
+                before.front() = m_typing->before;
+            s.texts = TextList(before);
+            s.beforeCount = static_cast<std::uint32_t>(before.size());
+            if (continuesTyping)
                 m_typing.reset();
-            }
         } else if (cleared && c.col0 == 0 && c.col1 == s.colsBefore && c.row1 == s.rowsBefore) {
             // Every row below c.row0 empties: the old cells move out whole.
             s.kind = Step::Kind::Table;
             s.other = std::make_unique<TableCells>(t.takeCellsBelow(c.row0));
+            s.other->pack();
         } else {
             s.kind = Step::Kind::Table;
             s.other = std::make_unique<TableCells>(t.copyCells());
+            s.other->pack();
         }
         break;
     }
@@ -234,8 +306,10 @@ SheetHistory::StepPtr SheetHistory::begin(SheetState& state, const StepExtent& e
         }
         s.extent = StepExtent::rowsDeleted(first, last);
         s.place.row = first;
-        s.before = blockTexts(
+        const std::vector<std::string_view> before = blockTexts(
             t, clip(StepExtent::cells(0, first, s.colsBefore, last - first + 1), s.colsBefore, s.rowsBefore));
+        s.texts = TextList(before);
+        s.beforeCount = static_cast<std::uint32_t>(before.size());
         break;
     }
     case StepExtent::Kind::RowMoved:
@@ -247,6 +321,7 @@ SheetHistory::StepPtr SheetHistory::begin(SheetState& state, const StepExtent& e
         s.kind = Step::Kind::Table;
         s.place = {t.currentCol(), t.currentRow()};
         s.other = std::make_unique<TableCells>(t.copyCells());
+        s.other->pack();
         break;
     }
     if (s.kind == Step::Kind::RowsInserted || s.kind == Step::Kind::RowsDeleted ||
@@ -259,7 +334,7 @@ bool SheetHistory::finish(SheetState& state, std::string name, StepPtr step)
 {
     const TextTable& t = state.sheet;
     Step& s = *step;
-    s.name = std::move(name);
+    s.name = intern(std::move(name));
     s.rowsAfter = t.rowCount();
     s.colsAfter = t.colCount();
     s.gameCountAfter = state.GameCount;
@@ -267,26 +342,37 @@ bool SheetHistory::finish(SheetState& state, std::string name, StepPtr step)
         s.rowsAfter == s.rowsBefore && s.colsAfter == s.colsBefore && s.gameCountAfter == s.gameCountBefore;
     bool changed = !s.noChange;
     switch (s.noChange ? Step::Kind::RowMoved : s.kind) {
-    case Step::Kind::Cells:
-        s.after = blockTexts(t, clip(s.extent, s.colsAfter, s.rowsAfter));
-        changed = !sameShape || s.before != s.after;
+    case Step::Kind::Cells: {
+        const std::vector<std::string_view> after = blockTexts(t, clip(s.extent, s.colsAfter, s.rowsAfter));
+        std::vector<std::string_view> both = s.texts.views(0, s.beforeCount);
+        changed = !sameShape || both != after;
+        if (changed) {
+            both.insert(both.end(), after.begin(), after.end());
+            s.texts = TextList(both);
+        }
         break;
+    }
     case Step::Kind::Table:
         break;
     case Step::Kind::RowsInserted:
         changed = s.rowsAfter > s.rowsBefore;
         break;
-    case Step::Kind::RowsDeleted:
+    case Step::Kind::RowsDeleted: {
+        const std::vector<std::string_view> before = s.texts.views(0, s.beforeCount);
         changed =
-            s.rowsAfter != s.rowsBefore || std::any_of(s.before.begin(), s.before.end(),
-                                                       [](const std::string& text) { return !text.empty(); });
+            s.rowsAfter != s.rowsBefore ||
+            std::any_of(before.begin(), before.end(), [](std::string_view text) { return !text.empty(); });
         break;
+    } break;
     case Step::Kind::RowMoved:
         break;
     }
-    if (!changed)
+    if (!changed) {
+        resumeTyping(state);
         return false;
+    }
     push(state, std::move(step));
+    resumeTyping(state);
     return true;
 }
 
@@ -306,25 +392,27 @@ void SheetHistory::push(SheetState& state, StepPtr step)
 
 std::optional<StepPlace> SheetHistory::undo(SheetState& state)
 {
-    typingEnded(state);
+    settleTyping(state);
     if (!canUndo())
         return std::nullopt;
     Step& s = *m_steps[m_done - 1];
     const StepPlace place = apply(state, s, true);
     --m_done;
     trim(state.sheet, &s);
+    resumeTyping(state);
     return place;
 }
 
 std::optional<StepPlace> SheetHistory::redo(SheetState& state)
 {
-    typingEnded(state);
+    settleTyping(state);
     if (!canRedo())
         return std::nullopt;
     Step& s = *m_steps[m_done];
     const StepPlace place = apply(state, s, false);
     ++m_done;
     trim(state.sheet, &s);
+    resumeTyping(state);
     return place;
 }
 
@@ -338,10 +426,11 @@ StepPlace SheetHistory::apply(SheetState& state, Step& s, bool undo)
     case Step::Kind::Cells:
         if (t.rowCount() != rows || t.colCount() != cols)
             t.setSize(cols, rows);
-        writeBlock(t, clip(s.extent, cols, rows), undo ? s.before : s.after);
+        writeBlock(t, clip(s.extent, cols, rows), s.texts, undo ? 0 : s.beforeCount);
         break;
     case Step::Kind::Table:
         t.swapCells(*s.other);
+        s.other->pack();
         break;
     case Step::Kind::RowsInserted: {
         const int at = s.place.row;
@@ -364,7 +453,7 @@ StepPlace SheetHistory::apply(SheetState& state, Step& s, bool undo)
                 t.insertRowsAt(first, gone);
             writeBlock(t,
                        clip(StepExtent::cells(0, first, s.colsBefore, last - first + 1), s.colsBefore, rows),
-                       s.before);
+                       s.texts, 0);
         } else {
             if (gone > 0)
                 t.eraseRows(first, first + gone - 1);

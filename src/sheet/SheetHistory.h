@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,10 +103,13 @@ class SheetHistory {
 
     // The cell editor writes a cell as it is typed, before any command: typingBegan takes the
     // cell's text from before. The typing becomes one step with the Enter that commits it
-    // (StepExtent::typedCell), or one of its own, called name, when it ends otherwise: at
-    // typingEnded, or when anything else is recorded, undone or redone first.
+    // (StepExtent::typedCell), or one of its own, called name, when it ends otherwise
+    // (typingEnded, the editor closed). Anything else recorded, undone or redone meanwhile
+    // first makes the typing so far a step; what is typed after it is counted from there.
     void typingBegan(SheetState& state, int col, int row, std::string textBefore, std::string name);
     void typingEnded(SheetState& state);
+    // Whether typing has begun that is no step yet.
+    bool typingPending() const { return m_typing != nullptr; }
 
     std::size_t undoCount() const { return m_done; }
     std::size_t redoCount() const { return m_steps.size() - m_done; }
@@ -123,6 +127,10 @@ class SheetHistory {
     using StepPtr = std::unique_ptr<Step, StepDeleter>;
     struct Typing;
 
+    // The typing so far as a step of its own; typing goes on from the cell's text.
+    void settleTyping(SheetState& state);
+    void resumeTyping(const SheetState& state);
+    const std::string* intern(std::string name);
     StepPtr begin(SheetState& state, const StepExtent& extent);
     bool finish(SheetState& state, std::string name, StepPtr step);
     void push(SheetState& state, StepPtr step);
@@ -135,6 +143,8 @@ class SheetHistory {
     std::size_t m_bytes = 0;
     std::size_t m_minimumBudget = kMinimumBudget;
     std::unique_ptr<Typing> m_typing;
+    // The steps' names, each kept once.
+    std::set<std::string, std::less<>> m_names;
 };
 
 } // namespace sp

@@ -235,13 +235,14 @@ bool StringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
 {
     if (m_editingAllowed && !m_editingAllowed())
         return false;
-    const bool wasEditing = state() == EditingState;
+    const QLineEdit* open = cellEditor();
     const int col = index.column();
     const int row = m_model->tableRow(index.row());
     // The key that opens the editor is typed into the cell before the call returns.
     const std::string before(m_table.cell(col, row));
     const bool editing = QTableView::edit(index, trigger, event);
-    if (editing && !wasEditing && state() == EditingState && m_editorOpened)
+    const QLineEdit* opened = cellEditor();
+    if (editing && opened && opened != open && m_editorOpened)
         m_editorOpened(col, row, before);
     return editing;
 }

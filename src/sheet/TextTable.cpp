@@ -558,6 +558,23 @@ std::size_t TableCells::heldBytes() const
            bytes.capacity();
 }
 
+void TableCells::pack()
+{
+    const auto c = static_cast<std::uint32_t>(cols);
+    std::uint32_t expected = 0;
+    bool ordered = !rowStarts.empty();
+    for (std::size_t r = 0; r < rowStarts.size() && ordered; ++r, expected += c)
+        ordered = rowStarts[r] == expected;
+    if (ordered) {
+        packedRows = rowStarts.size();
+        StartIndex().swap(rowStarts);
+    }
+    if (bytes.size() == 0)
+        CellBytes().swap(bytes);
+    else
+        bytes.shrinkTo(0);
+}
+
 TableCells TextTable::copyCells() const
 {
     TableCells out;
@@ -576,6 +593,12 @@ TableCells TextTable::copyCells() const
 
 void TextTable::swapCells(TableCells& held)
 {
+    if (held.rowStarts.empty()) {
+        held.rowStarts.resize(held.packedRows); // every entry written below
+        for (std::size_t r = 0; r < held.packedRows; ++r)
+            held.rowStarts[r] = static_cast<std::uint32_t>(r * static_cast<std::size_t>(held.cols));
+        held.packedRows = 0;
+    }
     beginReset();
     m_cells.swap(held.cells);
     m_rowStarts.swap(held.rowStarts);

@@ -56,15 +56,19 @@ class RowView {
 // the column count. The undo history keeps the other version of a large change in one.
 struct TableCells {
     CellIndex cells;
-    StartIndex rowStarts;
+    StartIndex rowStarts; // empty while packed: row r starts at r * cols
     CellBytes bytes;
     std::size_t deadCells = 0;
     std::size_t deadBytes = 0;
     int cols = 1;
+    std::size_t packedRows = 0;
 
-    int rowCount() const { return static_cast<int>(rowStarts.size()); }
+    int rowCount() const { return static_cast<int>(rowStarts.empty() ? packedRows : rowStarts.size()); }
     // Bytes held (capacities).
     std::size_t heldBytes() const;
+    // For keeping: leaves out the row table when the rows stand in order, and gives back the
+    // byte store's unused room.
+    void pack();
 };
 
 // Notified after every change of a TextTable, so a view can follow it. The "about" calls

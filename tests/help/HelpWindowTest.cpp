@@ -119,6 +119,17 @@ void HelpWindowTest::followsLinksBackForwardAndContents()
     QVERIFY(help->actBack->isEnabled());
     QVERIFY(!help->actForward->isEnabled());
 
+    // The section on undo and redo, from the contents page.
+    help->actContents->trigger();
+    QVERIFY(clickLink(b, QStringLiteral("entry.html#undo")));
+    QTRY_COMPARE(pageName(b), QStringLiteral("entry.html"));
+    QCOMPARE(b->source().fragment(), QStringLiteral("undo"));
+    QVERIFY(b->toPlainText().contains(u8q("元に戻す・やり直し")));
+    QVERIFY(b->toPlainText().contains(u8q("Ctrl＋Y または Ctrl＋Shift＋Z")));
+    help->actBack->trigger();
+    help->actBack->trigger();
+    QCOMPARE(pageName(b), QStringLiteral("results.html"));
+
     // A link to a place on another page.
     QVERIFY(clickLink(b, QStringLiteral("start.html#sample")));
     QTRY_COMPARE(pageName(b), QStringLiteral("start.html"));

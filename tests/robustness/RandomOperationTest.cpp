@@ -10,6 +10,7 @@
 #include "results/DantaiResults.h"
 #include "results/Kojin.h"
 #include "results/KojinResults.h"
+#include "sheet/SheetHistory.h"
 #include "sheet/StringGrid.h"
 #include "sheet/TableUtils.h"
 
@@ -41,9 +42,42 @@ const char* const kMenuActions[] = {
     "mnuDantaiPrint",  "mnuSettei",        "mnuVersion",
 };
 const char* const kContextActions[] = {
-    "mnuCopyCell", "mnuPasteCell", "mnuClearCell", "mnuClearRow",    "mnuClearCol", "mnuClearAll",
-    "mnuInsRow",   "mnuInsRow10",  "mnuDelRow",    "mnuLeftToRight", "mnuUpToDown",
+    "mnuCopyCell", "mnuPasteCell", "mnuClearCell",   "mnuClearRow", "mnuClearCol", "mnuClearAll", "mnuInsRow",
+    "mnuInsRow10", "mnuDelRow",    "mnuLeftToRight", "mnuUpToDown", "mnuUndo",     "mnuRedo",
 };
+
+// What undo and redo put back: the cells' bytes row by row, the row count and the game count.
+struct SheetSnapshot {
+    std::vector<Row> rows;
+    int gameCount = 0;
+    friend bool operator==(const SheetSnapshot&, const SheetSnapshot&) = default;
+};
+
+SheetSnapshot snapshotOf(const SheetState& s)
+{
+    return {s.sheet.rowsCopy(), s.GameCount};
+}
+
+// Where two snapshots differ first, for the failure message.
+QString difference(const SheetSnapshot& a, const SheetSnapshot& b)
+{
+    if (a.gameCount != b.gameCount)
+        return QStringLiteral("game count %1, expected %2").arg(a.gameCount).arg(b.gameCount);
+    if (a.rows.size() != b.rows.size())
+        return QStringLiteral("%1 rows, expected %2").arg(a.rows.size()).arg(b.rows.size());
+    for (std::size_t r = 0; r < a.rows.size(); ++r)
+        if (a.rows[r] != b.rows[r])
+            for (std::size_t c = 0; c < std::max(a.rows[r].size(), b.rows[r].size()); ++c) {
+                const std::string x = c < a.rows[r].size() ? a.rows[r][c] : std::string("(none)");
+                const std::string y = c < b.rows[r].size() ? b.rows[r][c] : std::string("(none)");
+                if (x != y)
+                    return QStringLiteral("cell %1,%2 is '%3', expected '%4'")
+                        .arg(c)
+                        .arg(r)
+                        .arg(toQString(x), toQString(y));
+            }
+    return QString();
+}
 
 class Run {
   public:
@@ -68,6 +102,8 @@ class Run {
     void checkInvariants(const QString& op);
     void checkFileMatchesSheet(const QString& op, bool afterRead);
     void checkResults(const QString& op);
+    void checkHistory(const QString& op);
+    void undoAndRedoEverything();
 
     std::mt19937 m_rng;
     QString m_folder;
@@ -75,6 +111,16 @@ class Run {
     bool m_fileAccepted = false;
     bool m_modifiedBefore = false;
     QString m_lastOp;
+    // The sheet the history starts from (after New or Read), and the step counts before a step.
+    SheetSnapshot m_base;
+    SheetSnapshot m_sheetBefore;
+    bool m_typingBefore = false;
+    std::size_t m_undoBefore = 0;
+    std::size_t m_redoBefore = 0;
+    int m_historyChecks = 0;
+
+  public:
+    int historyChecked() const { return m_historyChecks; }
 };
 
 QString Run::randomText()
@@ -164,6 +210,12 @@ void Run::step(int index)
     f.modals().clear();
     m_fileAccepted = false;
     m_modifiedBefore = f.state().Modified;
+    if (index == 0)
+        m_base = snapshotOf(f.state());
+    m_sheetBefore = snapshotOf(f.state());
+    m_typingBefore = f.state().history.typingPending();
+    m_undoBefore = f.state().history.undoCount();
+    m_redoBefore = f.state().history.redoCount();
     TfrmMain& main = f.main();
     StringGrid& grid = f.grid();
     QString op;
@@ -185,6 +237,16 @@ void Run::step(int index)
         op = QStringLiteral("arrow");
         static const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
         QTest::keyClick(f.keyTarget(), keys[pick(4)]);
+    } else if (kind < 75) {
+        // The undo and redo keys on the sheet (in an open cell editor they are the editor's).
+        static const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_Z, Qt::ControlModifier},
+            {Qt::Key_Y, Qt::ControlModifier},
+            {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+        };
+        const auto& [key, mods] = keys[pick(3)];
+        op = QStringLiteral("undo key");
+        QTest::keyClick(f.keyTarget(), key, mods);
     } else if (kind < 95) {
         // A right click on a random cell, then a context menu command.
         const int col = pick(grid.table().colCount() + 1);
@@ -211,6 +273,63 @@ void Run::step(int index)
         qInfo("%s %s", qPrintable(m_lastOp), qPrintable(modals.join(QLatin1String(" | "))));
     }
     checkInvariants(op);
+    checkHistory(op);
+}
+
+// A new step drops the redo steps; with no step to undo the sheet is the one the history
+// started from; now and then every step is undone and redone, through the window's commands.
+void Run::checkHistory(const QString& op)
+{
+    const SheetHistory& h = f.state().history;
+    const bool redone = h.undoCount() == m_undoBefore + 1 && h.redoCount() + 1 == m_redoBefore;
+    if (h.undoCount() > m_undoBefore && !redone)
+        QVERIFY2(h.redoCount() == 0,
+                 qPrintable(m_lastOp + QStringLiteral(": redo steps kept after a new step")));
+    if (h.undoCount() == 0 && (op == QLatin1String("mnuShinki") || op == QLatin1String("mnuRead")))
+        m_base = snapshotOf(f.state());
+    // Every change of the sheet is a step, apart from New and Read, which start a new history,
+    // and typing in the editor, which is in the cell before it is a step (or none, when its
+    // Enter empties the cell again).
+    const bool stepped = h.undoCount() != m_undoBefore || h.redoCount() != m_redoBefore;
+    if (!stepped && op != QLatin1String("mnuShinki") && op != QLatin1String("mnuRead") && !m_typingBefore &&
+        !h.typingPending())
+        QVERIFY2(snapshotOf(f.state()) == m_sheetBefore,
+                 qPrintable(m_lastOp + QStringLiteral(": a change without a step: ") +
+                            difference(snapshotOf(f.state()), m_sheetBefore)));
+    if (h.undoCount() == 0 && !h.typingPending())
+        QVERIFY2(snapshotOf(f.state()) == m_base,
+                 qPrintable(m_lastOp + QStringLiteral(": nothing to undo, yet not the starting sheet: ") +
+                            difference(snapshotOf(f.state()), m_base)));
+    if (chance(0.03))
+        undoAndRedoEverything();
+}
+
+void Run::undoAndRedoEverything()
+{
+    TfrmMain& main = f.main();
+    SheetState& s = f.state();
+    // Typing left in the editor is a step of its own once the editor closes.
+    f.grid().closeCellEditor();
+    s.history.typingEnded(s);
+    const SheetSnapshot final = snapshotOf(s);
+    const std::size_t steps = s.history.undoCount();
+    const bool trace = qEnvironmentVariableIsSet("STRIKEPAD_RANDOM_TRACE");
+    while (s.history.canUndo()) {
+        if (trace)
+            qInfo("undo %s", qPrintable(toQString(std::string(s.history.undoName()))));
+        main.mnuUndoClick();
+    }
+    QVERIFY2(snapshotOf(s) == m_base, qPrintable(m_lastOp + QStringLiteral(": undoing every step: ") +
+                                                 difference(snapshotOf(s), m_base)));
+    for (std::size_t i = 0; i < steps; ++i) {
+        if (trace)
+            qInfo("redo %s", qPrintable(toQString(std::string(s.history.redoName()))));
+        main.mnuRedoClick();
+    }
+    QVERIFY2(snapshotOf(s) == final, qPrintable(m_lastOp + QStringLiteral(": redoing every step: ") +
+                                                difference(snapshotOf(s), final)));
+    QVERIFY2(s.history.undoCount() == steps, qPrintable(m_lastOp));
+    ++m_historyChecks;
 }
 
 void Run::checkInvariants(const QString& op)
@@ -340,11 +459,13 @@ void RandomOperationTest::run()
             return;
         }
     }
-    qInfo("seed %u: %d steps; saves checked %d, reads checked %d, result windows checked %d", seed, steps,
-          run.savesChecked, run.readsChecked, run.resultsChecked);
+    qInfo("seed %u: %d steps; saves checked %d, reads checked %d, result windows checked %d, history checked "
+          "%d",
+          seed, steps, run.savesChecked, run.readsChecked, run.resultsChecked, run.historyChecked());
     QVERIFY(run.savesChecked > 0);
     QVERIFY(run.readsChecked > 0);
     QVERIFY(run.resultsChecked > 0);
+    QVERIFY(run.historyChecked() > 0);
 }
 
 QTEST_MAIN(RandomOperationTest)

@@ -162,7 +162,8 @@ void randomOperation(Commands& cmd, std::mt19937& rng)
         cmd.paste(pick(t.colCount()), 1 + pick(t.rowCount()), 1 + pick(3), 1 + pick(4), randomText(rng));
         break;
     case 10:
-        t.setFixedCols(t.fixedCols() == 0 ? 3 : 0); // the fixed-columns view, no step
+        if (t.colCount() > 3)
+            t.setFixedCols(t.fixedCols() == 0 ? 3 : 0); // the fixed-columns view, no step
         break;
     case 11:
         cmd.regame(std::array{2, 3, 4, 6}[static_cast<std::size_t>(pick(4))]);
@@ -185,10 +186,15 @@ void randomOperation(Commands& cmd, std::mt19937& rng)
 // step, undoing everything gives the starting sheet, redoing everything the final one.
 TEST(SheetHistory, RandomSequencesUndoAndRedoExactly)
 {
-    for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u}) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
+        // Also the single cell without fixed rows that New leaves without a game count.
         SheetState s = filledSheet(1 + static_cast<int>(seed % 4) * 3);
+        if (seed % 3 == 0) {
+            clearToSingleCell(s.sheet);
+            s.GameCount = 0;
+        }
         Commands cmd{s};
         // The sheet after each step that is still in the history, oldest first.
         std::vector<Snapshot> states{snapshot(s)};
@@ -228,7 +234,7 @@ TEST(SheetHistory, RandomSequencesUndoAndRedoExactly)
 TEST(SheetHistory, LargeStepsUndoAndRedoExactly)
 {
     std::mt19937 rng(99);
-    SheetState s = filledSheet(3000, 6);
+    SheetState s = filledSheet(5000, 6);
     Commands cmd{s};
     const Snapshot start = snapshot(s);
     for (int i = 0; i < 60; ++i)
@@ -368,6 +374,29 @@ TEST(SheetHistory, TypingIsOneStepWithItsEnter)
     EXPECT_EQ(s.history.redoCount(), 2u);
 }
 
+// A command while the editor stays open makes the typing so far a step; what is typed after
+// it is one step with its Enter.
+TEST(SheetHistory, TypingGoesOnAfterACommand)
+{
+    SheetState s = filledSheet(3);
+    Commands cmd{s};
+    const std::string old(s.sheet.cell(4, 2));
+    s.history.typingBegan(s, 4, 2, old, "typing");
+    s.sheet.setCell(4, 2, "1");
+    s.sheet.setCurrent(0, 3);
+    ASSERT_TRUE(cmd.clearRow());
+    s.sheet.setCell(4, 2, "12");
+    s.sheet.setCurrent(4, 2);
+    ASSERT_TRUE(cmd.enter("12"));
+    EXPECT_EQ(s.history.undoCount(), 3u);
+    s.history.undo(s);
+    EXPECT_EQ(s.sheet.cell(4, 2), "1");
+    s.history.undo(s);
+    EXPECT_NE(s.sheet.cell(0, 3), "");
+    s.history.undo(s);
+    EXPECT_EQ(s.sheet.cell(4, 2), old);
+}
+
 TEST(SheetHistory, NewHistoryIsEmpty)
 {
     SheetState s = filledSheet(2);
@@ -387,7 +416,7 @@ TEST(SheetHistory, NewHistoryIsEmpty)
 // redone once.
 TEST(SheetHistory, BudgetDropsTheOldestSteps)
 {
-    SheetState s = filledSheet(3000);
+    SheetState s = filledSheet(5000, 6);
     Commands cmd{s};
     s.history.setMinimumBudget(0);
     const std::size_t budget = s.history.budget(s.sheet);
@@ -397,13 +426,13 @@ TEST(SheetHistory, BudgetDropsTheOldestSteps)
         cmd.enter(std::to_string(i));
     }
     EXPECT_EQ(s.history.undoCount(), 50u);
-    // Three column clears keep three copies of the sheet: more than twice its size.
-    for (int c : {4, 5, 6}) {
+    // Each column clear keeps a copy of the sheet's cells: seven are more than twice its size.
+    for (int c = 3; c < 10; ++c) {
         s.sheet.setCurrent(c, 1);
         cmd.clearCol();
         EXPECT_LE(s.history.heldBytes(), s.history.budget(s.sheet));
     }
-    EXPECT_LT(s.history.undoCount(), 53u);
+    EXPECT_LT(s.history.undoCount(), 57u);
     EXPECT_GE(s.history.undoCount(), 1u);
     EXPECT_EQ(s.history.undoName(), "clear column");
 

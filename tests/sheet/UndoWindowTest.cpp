@@ -131,8 +131,8 @@ void UndoWindowTest::itemsAtTheEndOfTheContextMenu()
     QAction* undoItem = fx->action(QStringLiteral("mnuUndo"));
     QAction* redoItem = fx->action(QStringLiteral("mnuRedo"));
     QCOMPARE(undoItem->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
-    QCOMPARE(redoItem->shortcuts(),
-             (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
+    QCOMPARE(redoItem->shortcuts(), (QList<QKeySequence>{QKeySequence(QStringLiteral("Ctrl+Y")),
+                                                         QKeySequence(QStringLiteral("Ctrl+Shift+Z"))}));
     QVERIFY(undoItem->isShortcutVisibleInContextMenu());
     // Nothing to undo: the keys change nothing.
     const QStringList before = texts(sheet());
@@ -150,21 +150,22 @@ void UndoWindowTest::eachCommandUndoneAndRedone_data()
     QTest::addColumn<QPoint>("place");   // the current cell after undo and redo
     QTest::addColumn<int>("competitorsAfter");
     QTest::newRow("enter") << QString() << u8q("入力") << QString() << QPoint(5, 3) << 4;
-    QTest::newRow("paste") << QStringLiteral("mnuPasteCell") << u8q("貼り付け") << QString() << QPoint(5, 3) << 4;
-    QTest::newRow("clear cell") << QStringLiteral("mnuClearCell") << u8q("セルの内容消去") << QString() << QPoint(5, 3)
-                                << 4;
-    QTest::newRow("clear row") << QStringLiteral("mnuClearRow") << u8q("行の内容消去") << QString() << QPoint(0, 3)
-                               << 4;
+    QTest::newRow("paste") << QStringLiteral("mnuPasteCell") << u8q("貼り付け") << QString() << QPoint(5, 3)
+                           << 4;
+    QTest::newRow("clear cell") << QStringLiteral("mnuClearCell") << u8q("セルの内容消去") << QString()
+                                << QPoint(5, 3) << 4;
+    QTest::newRow("clear row") << QStringLiteral("mnuClearRow") << u8q("行の内容消去") << QString()
+                               << QPoint(0, 3) << 4;
     QTest::newRow("clear column") << QStringLiteral("mnuClearCol") << u8q("列の内容消去") << QString()
                                   << QPoint(5, 1) << 4;
-    QTest::newRow("clear all") << QStringLiteral("mnuClearAll") << u8q("全セル内容消去") << QStringLiteral("OK")
-                               << QPoint(0, 1) << 4;
-    QTest::newRow("add one") << QStringLiteral("mnuInsRow") << u8q("競技者（行）の追加") << QString() << QPoint(0, 4)
-                             << 5;
+    QTest::newRow("clear all") << QStringLiteral("mnuClearAll") << u8q("全セル内容消去")
+                               << QStringLiteral("OK") << QPoint(0, 1) << 4;
+    QTest::newRow("add one") << QStringLiteral("mnuInsRow") << u8q("競技者（行）の追加") << QString()
+                             << QPoint(0, 4) << 5;
     QTest::newRow("add several") << QStringLiteral("mnuInsRow10") << u8q("人数を指定して競技者追加")
                                  << QStringLiteral("3") << QPoint(0, 4) << 7;
-    QTest::newRow("delete") << QStringLiteral("mnuDelRow") << u8q("競技者（行）の削除") << QString() << QPoint(0, 3)
-                            << 3;
+    QTest::newRow("delete") << QStringLiteral("mnuDelRow") << u8q("競技者（行）の削除") << QString()
+                            << QPoint(0, 3) << 3;
 }
 
 void UndoWindowTest::eachCommandUndoneAndRedone()
