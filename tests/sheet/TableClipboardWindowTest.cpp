@@ -63,6 +63,7 @@ class TableClipboardWindowTest : public QObject {
     void keysOnTheSheet_data();
     void keysOnTheSheet();
     void editorKeepsItsKeys();
+    void pasteFromTheMenuWhileTyping();
     void copyPutsTextAndHtml();
     void copiedSheetPastesBackByteForByte();
     void resultsCopiedAsTheirFileCells();
@@ -234,6 +235,23 @@ void TableClipboardWindowTest::editorKeepsItsKeys()
     QCOMPARE(fx->cell(3, 1), QString());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("X\tY"));
     QVERIFY(fx->grid().cellEditor());
+}
+
+void TableClipboardWindowTest::pasteFromTheMenuWhileTyping()
+{
+    // The typing ends as it is (its own step) before the block comes, which then stays.
+    sheet().setCurrent(4, 1);
+    fx->typeText(QStringLiteral("17"));
+    QVERIFY(fx->grid().cellEditor());
+    QGuiApplication::clipboard()->setText(QStringLiteral("120\t130\n"));
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuPasteTable")));
+    QTest::qWait(20);
+    QVERIFY(!fx->grid().cellEditor());
+    QCOMPARE(fx->cell(4, 1), QStringLiteral("120"));
+    QCOMPARE(fx->cell(5, 1), QStringLiteral("130"));
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuUndo")));
+    QCOMPARE(fx->cell(4, 1), QStringLiteral("17"));
+    QCOMPARE(fx->cell(5, 1), QString());
 }
 
 void TableClipboardWindowTest::copyPutsTextAndHtml()
