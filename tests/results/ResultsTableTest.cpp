@@ -66,14 +66,19 @@ Tables activated()
     return t;
 }
 
-// The tab-separated text read back gives exactly the cells that the results file holds.
-void expectSameCells(const std::string& tabSeparatedUtf8, const std::string& file)
+// The copied forms of a results table's cells: the tab-separated text read back gives exactly
+// the cells that its results file holds, and the forms and the file are the kept ones.
+void expectCopiedAsFile(const TextTable& cells, const std::string& file, const std::string& stem)
 {
+    const tabletext::TableForms forms = tabletext::tableForms(cells);
     std::vector<std::vector<std::string>> fileCells = files::parseScoreFile(file).rowsCopy();
     for (auto& row : fileCells)
         for (auto& cell : row)
             cell = cp932::toUtf8(cell);
-    EXPECT_EQ(tabletext::parseBlock(tabSeparatedUtf8).rowsCopy(), fileCells);
+    EXPECT_EQ(tabletext::parseBlock(forms.tabSeparatedUtf8).rowsCopy(), fileCells);
+    EXPECT_EQ(forms.tabSeparatedUtf8, kept(stem + ".tsv", forms.tabSeparatedUtf8));
+    EXPECT_EQ(forms.htmlUtf8, kept(stem + ".html", forms.htmlUtf8));
+    EXPECT_EQ(file, kept(stem + ".csv", file));
 }
 
 } // namespace
@@ -81,23 +86,13 @@ void expectSameCells(const std::string& tabSeparatedUtf8, const std::string& fil
 TEST(ResultsTable, KojinCopiedAsTheFileCells)
 {
     const Tables t = activated();
-    const tabletext::TableForms forms = tabletext::tableForms(kojinResultsCells(t.kojin));
-    const std::string file = kojinResultsFile(t.kojin);
-    expectSameCells(forms.tabSeparatedUtf8, file);
-    EXPECT_EQ(forms.tabSeparatedUtf8, kept("kojin.tsv", forms.tabSeparatedUtf8));
-    EXPECT_EQ(forms.htmlUtf8, kept("kojin.html", forms.htmlUtf8));
-    EXPECT_EQ(file, kept("kojin.csv", file));
+    expectCopiedAsFile(kojinResultsCells(t.kojin), kojinResultsFile(t.kojin), "kojin");
 }
 
 TEST(ResultsTable, DantaiCopiedAsTheFileCells)
 {
     const Tables t = activated();
-    const tabletext::TableForms forms = tabletext::tableForms(dantaiResultsCells(t.dantai));
-    const std::string file = dantaiResultsFile(t.dantai);
-    expectSameCells(forms.tabSeparatedUtf8, file);
-    EXPECT_EQ(forms.tabSeparatedUtf8, kept("dantai.tsv", forms.tabSeparatedUtf8));
-    EXPECT_EQ(forms.htmlUtf8, kept("dantai.html", forms.htmlUtf8));
-    EXPECT_EQ(file, kept("dantai.csv", file));
+    expectCopiedAsFile(dantaiResultsCells(t.dantai), dantaiResultsFile(t.dantai), "dantai");
 }
 
 } // namespace sp

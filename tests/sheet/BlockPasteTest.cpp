@@ -5,6 +5,8 @@
 #include "sheet/Cp932.h"
 #include "sheet/NewSheet.h"
 
+#include "CaseNames.h"
+
 #include <gtest/gtest.h>
 
 using namespace sp;
@@ -145,13 +147,7 @@ const PlacedCase kPlaced[] = {
      0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, PastePlaced, testing::ValuesIn(kPlaced), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& c : n)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, PastePlaced, testing::ValuesIn(kPlaced), caseName<PlacedCase>);
 
 struct RefusedCase {
     const char* name;
@@ -210,13 +206,7 @@ const RefusedCase kRefused[] = {
      "表の 1 行目 1 列目: ファイルの終わりを示す文字 (Ctrl+Z) を含む文字列はセルに貼り付けできません。"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, PasteRefused, testing::ValuesIn(kRefused), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& c : n)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, PasteRefused, testing::ValuesIn(kRefused), caseName<RefusedCase>);
 
 TEST(BlockPaste, AffiliationAndNameWidenAsEnterWidens)
 {

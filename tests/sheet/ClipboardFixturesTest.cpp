@@ -5,6 +5,8 @@
 #include "sheet/Cp932.h"
 #include "sheet/NewSheet.h"
 
+#include "CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -25,14 +27,14 @@ std::string fixture(const std::string& name)
 }
 
 struct FixtureCase {
-    const char* file;
+    const char* name;    // the file's, without .txt
     std::string refusal; // UTF-8; empty: placed
     Rows rows;           // the competitor rows afterwards, as UTF-8
 };
 
 void PrintTo(const FixtureCase& c, std::ostream* os)
 {
-    *os << c.file;
+    *os << c.name;
 }
 
 class ClipboardFixture : public testing::TestWithParam<FixtureCase> {};
@@ -40,8 +42,8 @@ class ClipboardFixture : public testing::TestWithParam<FixtureCase> {};
 TEST_P(ClipboardFixture, PastedAtTheFirstCell)
 {
     const FixtureCase& p = GetParam();
-    const std::string text = fixture(p.file);
-    ASSERT_FALSE(text.empty()) << p.file;
+    const std::string text = fixture(p.name);
+    ASSERT_FALSE(text.empty()) << p.name;
     TextTable t;
     buildNewSheet(t, 3);
     for (int c = 0; c < 7; ++c)
@@ -102,12 +104,6 @@ const FixtureCase kFixtures[] = {
     {"excel-surrogate", "表の 1 行目 3 列目の '𠮷' はシフトJISにない文字のため貼り付けできません", {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, ClipboardFixture, testing::ValuesIn(kFixtures), [](const auto& info) {
-    std::string n = info.param.file;
-    for (char& c : n)
-        if (c == '-')
-            c = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Files, ClipboardFixture, testing::ValuesIn(kFixtures), caseName<FixtureCase>);
 
 } // namespace

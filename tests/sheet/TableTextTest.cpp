@@ -3,6 +3,8 @@
 #include "sheet/TableText.h"
 #include "sheet/Cp932.h"
 
+#include "CaseNames.h"
+
 #include <gtest/gtest.h>
 
 using namespace sp;
@@ -52,13 +54,7 @@ const ParseCase kParseCases[] = {
      {{"1", "\xE5\x8C\x97\xE7\x94\xBA", " Tom Smith "}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ParseBlock, testing::ValuesIn(kParseCases), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& c : n)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, ParseBlock, testing::ValuesIn(kParseCases), caseName<ParseCase>);
 
 TEST(TableText, BlocksAreTextsWithTabsOrBreaks)
 {
