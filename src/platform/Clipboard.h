@@ -15,9 +15,7 @@ namespace sp::clipboard {
 // The clipboard's text (text/plain), empty when it holds none.
 QString text();
 
-// The clipboard's text in UTF-8, for the core's block parser. A UTF-16 surrogate without its
-// partner, which no character set holds, comes as bytes that never decode, so the parser's
-// conversion refuses it instead of a silent substitute.
+// The clipboard's text in UTF-8 (utf8Of of platform/Text.h), for the core's block parser.
 std::string textUtf8();
 
 // Whether the clipboard's text holds a tab or a line break: a table for "表として貼り付け".

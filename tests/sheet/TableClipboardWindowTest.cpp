@@ -64,6 +64,7 @@ class TableClipboardWindowTest : public QObject {
     void keysOnTheSheet();
     void editorKeepsItsKeys();
     void pasteFromTheMenuWhileTyping();
+    void loneSurrogateRefusedByTheCellPaste();
     void copyPutsTextAndHtml();
     void copiedSheetPastesBackByteForByte();
     void resultsCopiedAsTheirFileCells();
@@ -252,6 +253,22 @@ void TableClipboardWindowTest::pasteFromTheMenuWhileTyping()
     QVERIFY(fx->triggerAction(QStringLiteral("mnuUndo")));
     QCOMPARE(fx->cell(4, 1), QStringLiteral("17"));
     QCOMPARE(fx->cell(5, 1), QString());
+}
+
+void TableClipboardWindowTest::loneSurrogateRefusedByTheCellPaste()
+{
+    // Half of a surrogate pair has no character: refused, never stored as a substitute.
+    sheet().setCurrent(2, 1);
+    QString text = QStringLiteral("A");
+    text += QChar(0xD842);
+    QGuiApplication::clipboard()->setText(text);
+    fx->modals().answerNextModal(kOK);
+    QVERIFY(fx->triggerAction(QStringLiteral("mnuPasteCell")));
+    QVERIFY(fx->modals().allAnswered());
+    QCOMPARE(fx->modals().texts().size(), 1);
+    QVERIFY(fx->modals().texts().front().endsWith(u8q("' はシフトJISにない文字のため入力できません")));
+    QCOMPARE(fx->cell(2, 1), QString());
+    QVERIFY(!fx->state().Modified);
 }
 
 void TableClipboardWindowTest::copyPutsTextAndHtml()
