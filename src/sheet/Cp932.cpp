@@ -167,7 +167,12 @@ void appendUtf8(std::string& out, std::string_view bytes)
     // Written through a pointer into room for the longest result: a single byte may take three.
     const std::size_t start = out.size();
     out.resize(start + 3 * bytes.size());
-    char* to = out.data() + start;
+    char* end = writeUtf8(out.data() + start, bytes);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+char* writeUtf8(char* to, std::string_view bytes)
+{
     for (std::size_t i = 0; i < bytes.size();) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b < 0x80) {
@@ -187,7 +192,7 @@ void appendUtf8(std::string& out, std::string_view bytes)
             *to++ = static_cast<char>(0x80 | (u & 0x3F));
         }
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    return to;
 }
 
 char32_t foldInputChar(char32_t c)
