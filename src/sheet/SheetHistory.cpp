@@ -105,6 +105,22 @@ std::vector<std::string_view> blockTexts(const TextTable& t, const Clip& c)
     return out;
 }
 
+// Whether the table holds exactly the texts of cells.
+bool sameTexts(const TextTable& t, const TableCells& cells)
+{
+    if (t.colCount() != cells.cols || t.rowCount() != cells.rowCount())
+        return false;
+    const auto cols = static_cast<std::size_t>(cells.cols);
+    for (int r = 0; r < t.rowCount(); ++r) {
+        const auto ur = static_cast<std::size_t>(r);
+        const CellRef* row = cells.cells.data() + (cells.rowStarts.empty() ? ur * cols : cells.rowStarts[ur]);
+        for (int c = 0; c < cells.cols; ++c)
+            if (t.cell(c, r) != row[c].view(cells.bytes.data()))
+                return false;
+    }
+    return true;
+}
+
 // Writes texts first, first + 1, ... of list into the block.
 void writeBlock(TextTable& t, const Clip& c, const TextList& list, std::size_t first)
 {
@@ -128,7 +144,8 @@ struct SheetHistory::Step {
     enum class Kind : std::uint8_t { Cells, Table, RowsInserted, RowsDeleted, RowMoved };
 
     Kind kind = Kind::Cells;
-    bool noChange = false; // known before the change: nothing to clear, delete or move
+    bool noChange = false;  // known before the change: nothing to clear, delete or move
+    bool mayBeSame = false; // a Table step of a change that may have changed nothing
     StepExtent extent;
     StepPlace place;
     int rowsBefore = 0, colsBefore = 0, rowsAfter = 0, colsAfter = 0;
@@ -269,7 +286,7 @@ SheetHistory::StepPtr SheetHistory::begin(SheetState& state, const StepExtent& e
             s.noChange = true;
         } else if (blockCells(extent) <= kTextBlockCells) {
             std::vector<std::string_view> before = blockTexts(t, c);
-            if (continuesTyping)
+            if (continuesTyping && !before.empty())
                 before.front() = m_typing->before;
             s.texts = TextList(before);
             s.beforeCount = static_cast<std::uint32_t>(before.size());
@@ -279,11 +296,10 @@ SheetHistory::StepPtr SheetHistory::begin(SheetState& state, const StepExtent& e
             // Every row below c.row0 empties: the old cells move out whole.
             s.kind = Step::Kind::Table;
             s.other = std::make_unique<TableCells>(t.takeCellsBelow(c.row0));
-            s.other->pack();
         } else {
+            // The old cells move out whole; the sheet goes on with a copy of them.
             s.kind = Step::Kind::Table;
-            s.other = std::make_unique<TableCells>(t.copyCells());
-            s.other->pack();
+            s.other = std::make_unique<TableCells>(t.takeCellsLeavingCopy());
         }
         break;
     }
@@ -304,6 +320,13 @@ SheetHistory::StepPtr SheetHistory::begin(SheetState& state, const StepExtent& e
             last = std::min(last, s.rowsBefore - 1);
             first = std::max(first, t.fixedRows());
         }
+        if (last < first && !s.noChange) {
+            // Only fixed rows asked for: DelRows may still empty the row below them.
+            s.kind = Step::Kind::Table;
+            s.other = std::make_unique<TableCells>(t.copyCells());
+            s.mayBeSame = true;
+            break;
+        }
         s.extent = StepExtent::rowsDeleted(first, last);
         s.place.row = first;
         const std::vector<std::string_view> before = blockTexts(
@@ -321,7 +344,7 @@ SheetHistory::StepPtr SheetHistory::begin(SheetState& state, const StepExtent& e
         s.kind = Step::Kind::Table;
         s.place = {t.currentCol(), t.currentRow()};
         s.other = std::make_unique<TableCells>(t.copyCells());
-        s.other->pack();
+        s.mayBeSame = true;
         break;
     }
     if (s.kind == Step::Kind::RowsInserted || s.kind == Step::Kind::RowsDeleted ||
@@ -353,6 +376,7 @@ bool SheetHistory::finish(SheetState& state, std::string name, StepPtr step)
         break;
     }
     case Step::Kind::Table:
+        changed = !s.mayBeSame || s.gameCountAfter != s.gameCountBefore || !sameTexts(t, *s.other);
         break;
     case Step::Kind::RowsInserted:
         changed = s.rowsAfter > s.rowsBefore;
@@ -371,6 +395,9 @@ bool SheetHistory::finish(SheetState& state, std::string name, StepPtr step)
         resumeTyping(state);
         return false;
     }
+    // Packed only now: texts read before the change may lie in the cells kept.
+    if (s.other)
+        s.other->pack();
     push(state, std::move(step));
     resumeTyping(state);
     return true;

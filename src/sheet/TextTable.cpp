@@ -640,6 +640,16 @@ TableCells TextTable::takeCellsBelow(int keepRows)
     return out;
 }
 
+TableCells TextTable::takeCellsLeavingCopy()
+{
+    TableCells out = copyCells();
+    // The texts stay as they were, so the listener has nothing to follow.
+    m_cells.swap(out.cells);
+    m_rowStarts.swap(out.rowStarts);
+    m_bytes.swap(out.bytes);
+    return out;
+}
+
 bool TextTable::blockIsEmpty(int col, int row, int cols, int rows) const
 {
     const int c0 = std::max(col, 0);

@@ -190,6 +190,8 @@ class TextTable {
     // Moves the cells out, leaving the table as large as it was and empty below its first
     // keepRows rows, whose texts stay.
     TableCells takeCellsBelow(int keepRows);
+    // Moves the cells out, leaving the table a copy of them (copyCells): the same texts.
+    TableCells takeCellsLeavingCopy();
     // Whether every cell of columns col to col + cols - 1 in rows row to row + rows - 1 (within
     // the bounds) is empty.
     bool blockIsEmpty(int col, int row, int cols, int rows) const;

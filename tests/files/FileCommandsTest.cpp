@@ -134,7 +134,9 @@ TEST(ReadCommand, ReplacesTheSheetStepByStep)
                            sjis("ﾚｰﾝ#,\" 所　属 \",\" 　氏　名　\",ﾊﾝﾃﾞｨ,\" 1Ｇ \",\" 2Ｇ \",\" 3Ｇ \"\r\n"
                                 "1,北町クラブ,佐藤　花子,,,,\r\n"
                                 "2,\"A B\",\"x\"\"y\",5,150,160,170\r\n"));
+    s.history.record(s, "enter", StepExtent::cell(1, 1), [&] { s.sheet.setCell(1, 1, "x"); });
     readScoreFile(s, w);
+    EXPECT_FALSE(s.history.canUndo()); // the file starts a new history
 
     EXPECT_EQ(w.calls, (std::vector<std::string>{"confirmDiscard", "chooseFileToRead", "caption",
                                                  "endFixedColsView", "hideResultWindows", "sheetReplaced",
@@ -291,11 +293,13 @@ TEST(ReadCommand, FailureLeavesEverythingAsItWas)
     };
     for (const auto& [path, message] : cases) {
         SheetState s = editedState();
+        s.history.record(s, "enter", StepExtent::cell(1, 1), [&] { s.sheet.setCell(1, 1, "x"); });
         const Snapshot before = snapshot(s);
         FakeWindow w;
         w.openPath = path;
         EXPECT_EQ(failureOf([&] { readScoreFile(s, w); }), message) << path;
         EXPECT_TRUE(snapshot(s) == before) << path;
+        EXPECT_TRUE(s.history.canUndo()) << path; // the sheet is the same, so is its history
         EXPECT_EQ(w.caption, " ストライクパッド - before.csv") << path;
         EXPECT_EQ(w.calls, (std::vector<std::string>{"confirmDiscard", "chooseFileToRead"})) << path;
     }

@@ -237,7 +237,10 @@ TEST(RestoreSheet, CellsAsTheyWereWidthsAsRead)
     RecoveredSheet copy;
     copy.rows = kSheet;
     copy.record = {"/home/club/taikai.csv", 2, 6, 3, 1};
+    state.history.record(state, "enter", StepExtent::cell(1, 1), [&] { state.sheet.setCell(1, 1, "x"); });
+    ASSERT_TRUE(state.history.canUndo());
     files::restoreSheet(state, copy);
+    EXPECT_FALSE(state.history.canUndo()); // a restored copy starts a new history
 
     EXPECT_EQ(rowsOf(state.sheet), kSheet);
     EXPECT_EQ(state.sheet.fixedRows(), 1);

@@ -337,6 +337,21 @@ TEST(SheetHistory, DeletingEveryRowUndoesToTheRows)
     EXPECT_EQ(snapshot(s), after);
 }
 
+// DelRows asked for the heading row alone empties the only competitor row: undone too.
+TEST(SheetHistory, DeletingTheHeadingRowAloneUndoes)
+{
+    SheetState s = filledSheet(1);
+    Commands cmd{s};
+    const Snapshot before = snapshot(s);
+    ASSERT_TRUE(cmd.deleteRows(0, 0));
+    EXPECT_EQ(s.sheet.cell(4, 1), "");
+    s.history.undo(s);
+    EXPECT_EQ(snapshot(s), before);
+    SheetState two = filledSheet(2);
+    Commands cmd2{two};
+    EXPECT_FALSE(cmd2.deleteRows(0, 0)); // with two competitors nothing goes
+}
+
 TEST(SheetHistory, TypingIsOneStepWithItsEnter)
 {
     SheetState s = filledSheet(2);

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 using sp::u8q;
@@ -64,6 +65,7 @@ class UndoWindowTest : public QObject {
     void eachCommandUndoneAndRedone();
     void draggedRowUndone();
     void newStepDropsTheRedoSteps();
+    void cancelledClearAllIsNoStep();
     void editorKeepsItsOwnKeys();
     void typingLeftWithEscIsAStepOnlyWhenItChangedTheCell();
     void modifiedAndResultWindowsAfterUndo();
@@ -273,6 +275,18 @@ void UndoWindowTest::newStepDropsTheRedoSteps()
     QCOMPARE(fx->cell(6, 4), QStringLiteral("46"));
 }
 
+void UndoWindowTest::cancelledClearAllIsNoStep()
+{
+    fx->state().Modified = false;
+    fx->modals().answerNextModal(u8q("ｷｬﾝｾﾙ"));
+    QVERIFY(chooseInContextMenu(5, 3, QStringLiteral("mnuClearAll")));
+    QVERIFY(fx->modals().allAnswered());
+    QVERIFY(fx->state().Modified); // as after OK
+    popUp();
+    QVERIFY(!itemEnabled("mnuUndo"));
+    QCOMPARE(itemText("mnuUndo"), u8q("元に戻す"));
+}
+
 void UndoWindowTest::editorKeepsItsOwnKeys()
 {
     QVERIFY(chooseInContextMenu(5, 2, QStringLiteral("mnuClearCell")));
@@ -362,9 +376,10 @@ void UndoWindowTest::undoneCellScrolledIntoView()
     sheet().setCurrent(2, 250);
     fx->grid().scrollToCurrent();
     QVERIFY(chooseInContextMenu(2, 250, QStringLiteral("mnuDelRow")));
-    sheet().setCurrent(0, 1);
-    fx->grid().scrollToCurrent();
-    QVERIFY(!fx->grid().viewport()->rect().intersects(cellRect(2, 250)));
+    // The cell the undo goes to is current already, but out of view.
+    sheet().setCurrent(0, 250);
+    fx->grid().verticalScrollBar()->setValue(0);
+    QVERIFY(!fx->grid().viewport()->rect().intersects(cellRect(0, 250)));
     key(Qt::Key_Z);
     QCOMPARE(fx->cell(2, 250), QStringLiteral("far"));
     QCOMPARE(current(), QPoint(0, 250));
