@@ -162,15 +162,9 @@ std::string toUtf8(std::string_view bytes)
     return out;
 }
 
-void appendUtf8(std::string& out, std::string_view bytes)
-{
-    // Written through a pointer into room for the longest result: a single byte may take three.
-    const std::size_t start = out.size();
-    out.resize(start + 3 * bytes.size());
-    char* end = writeUtf8(out.data() + start, bytes);
-    out.resize(static_cast<std::size_t>(end - out.data()));
-}
+namespace {
 
+// The UTF-8 of bytes written at to, which has room for 3 * bytes.size() bytes; returns the end.
 char* writeUtf8(char* to, std::string_view bytes)
 {
     for (std::size_t i = 0; i < bytes.size();) {
@@ -193,6 +187,17 @@ char* writeUtf8(char* to, std::string_view bytes)
         }
     }
     return to;
+}
+
+} // namespace
+
+void appendUtf8(std::string& out, std::string_view bytes)
+{
+    // Written through a pointer into room for the longest result: a single byte may take three.
+    const std::size_t start = out.size();
+    out.resize(start + 3 * bytes.size());
+    char* end = writeUtf8(out.data() + start, bytes);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 char32_t foldInputChar(char32_t c)

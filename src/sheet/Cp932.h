@@ -26,8 +26,6 @@ namespace cp932 {
 std::string toUtf8(std::string_view bytes);
 // The same, appended to out.
 void appendUtf8(std::string& out, std::string_view bytes);
-// The same, written at to, which has room for 3 * bytes.size() bytes; returns the end.
-char* writeUtf8(char* to, std::string_view bytes);
 
 // Encodes UTF-8 to code page 932; nullopt when a character has no code page 932 form
 // (or the input is not valid UTF-8). Nothing is ever substituted.

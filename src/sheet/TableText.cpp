@@ -2,9 +2,6 @@
 
 #include "sheet/Cp932.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace sp::tabletext {
 namespace {
 
@@ -171,97 +168,51 @@ CellLines parseBlock(std::string_view text)
     return lines;
 }
 
-namespace {
-
-// An output written through a pointer: room is asked for ahead, so the common cell costs no
-// checks byte by byte.
-class Sink {
-  public:
-    explicit Sink(std::size_t expected) { m_text.resize(expected); }
-    char* room(std::size_t n)
-    {
-        if (m_used + n > m_text.size())
-            m_text.resize(std::max(2 * m_text.size(), m_used + n));
-        return m_text.data() + m_used;
-    }
-    void done(const char* end) { m_used = static_cast<std::size_t>(end - m_text.data()); }
-    void put(std::string_view text)
-    {
-        char* to = room(text.size());
-        std::memcpy(to, text.data(), text.size());
-        done(to + text.size());
-    }
-    std::string take()
-    {
-        m_text.resize(m_used);
-        return std::move(m_text);
-    }
-
-  private:
-    std::string m_text;
-    std::size_t m_used = 0;
-};
-
-} // namespace
-
 TableForms tableForms(const TextTable& table)
 {
-    Sink tsv(roomFor(table, 12, true));
-    Sink html(roomFor(table, 24, true));
-    Sink own(roomFor(table, 8, false));
-    html.put("<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">"
-             "</head><body><table>\r\n");
+    TableForms forms;
+    std::string& tsv = forms.tabSeparatedUtf8;
+    std::string& html = forms.htmlUtf8;
+    std::string& own = forms.tabSeparated;
+    tsv.reserve(roomFor(table, 12, true));
+    html.reserve(roomFor(table, 24, true));
+    own.reserve(roomFor(table, 8, false));
+    html = "<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\">"
+           "</head><body><table>\r\n";
     std::string utf8;
-    std::string piece;
     for (int r = 0; r < table.rowCount(); ++r) {
         const RowView row = table.row(r);
         const std::string_view open = r == 0 ? "<th>" : "<td>";
         const std::string_view close = r == 0 ? "</th>" : "</td>";
-        html.put("<tr>");
+        html += "<tr>";
         for (std::size_t c = 0; c < row.size(); ++c) {
             if (c > 0) {
-                tsv.put("\t");
-                own.put("\t");
+                tsv += '\t';
+                own += '\t';
             }
             const std::string_view text = row[c];
-            if (!needsQuotes(text) && !needsEscapes(text)) {
-                // Most cells: the UTF-8 written once, then copied into the HTML.
-                char* from = tsv.room(3 * text.size());
-                char* end = cp932::writeUtf8(from, text);
-                const std::size_t n = static_cast<std::size_t>(end - from);
-                char* to = html.room(open.size() + n + close.size());
-                std::memcpy(to, open.data(), open.size());
-                std::memcpy(to + open.size(), from, n);
-                std::memcpy(to + open.size() + n, close.data(), close.size());
-                html.done(to + open.size() + n + close.size());
-                tsv.done(end);
-                own.put(text);
-                continue;
-            }
             utf8.clear();
             cp932::appendUtf8(utf8, text);
-            piece.clear();
             if (needsQuotes(text)) {
-                appendQuoted(piece, utf8);
-                tsv.put(piece);
-                piece.clear();
-                appendQuoted(piece, text);
-                own.put(piece);
+                appendQuoted(tsv, utf8);
+                appendQuoted(own, text);
             } else {
-                tsv.put(utf8);
-                own.put(text);
+                tsv += utf8;
+                own += text;
             }
-            piece.assign(open);
-            appendEscaped(piece, utf8);
-            piece.append(close);
-            html.put(piece);
+            html += open;
+            if (needsEscapes(text))
+                appendEscaped(html, utf8);
+            else
+                html += utf8;
+            html += close;
         }
-        tsv.put("\r\n");
-        own.put("\r\n");
-        html.put("</tr>\r\n");
+        tsv += "\r\n";
+        own += "\r\n";
+        html += "</tr>\r\n";
     }
-    html.put("</table></body></html>\r\n");
-    return {tsv.take(), html.take(), own.take()};
+    html += "</table></body></html>\r\n";
+    return forms;
 }
 
 } // namespace sp::tabletext
