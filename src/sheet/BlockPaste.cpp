@@ -73,12 +73,14 @@ std::string valueRefusal(std::string_view text, int col)
     return {};
 }
 
-bool holdsLineBreak(std::string_view text)
+// The first line break or end-of-file byte of a text, 0 when it has none. Both are ASCII, the
+// same byte in UTF-8 and code page 932.
+char lineBreakOrEnd(std::string_view text)
 {
     for (const char c : text)
-        if (c == '\r' || c == '\n')
-            return true;
-    return false;
+        if (static_cast<unsigned char>(c) <= 0x1A && (c == '\r' || c == '\n' || c == kEndOfFile))
+            return c;
+    return 0;
 }
 
 // A character as the refusal names it: quoted, or by its number when it is half of a UTF-16
@@ -124,8 +126,13 @@ BlockPastePlan planBlockPaste(const TextTable& sheet, std::string_view clipboard
         cells.beginLine();
         for (std::size_t j = 0; j < block.lineSize(i); ++j) {
             const std::string_view text = block.cell(i, j);
-            if (holdsLineBreak(text)) {
+            const char stop = lineBreakOrEnd(text);
+            if (stop != 0 && stop != kEndOfFile) {
                 plan.refusalUtf8 = blockCell(i, j) + ": " + cp932::toUtf8(lineBreakMessage());
+                return plan;
+            }
+            if (stop == kEndOfFile) {
+                plan.refusalUtf8 = blockCell(i, j) + ": " + cp932::toUtf8(endOfFileMessage());
                 return plan;
             }
             bytes.clear();
@@ -134,10 +141,6 @@ BlockPastePlan planBlockPaste(const TextTable& sheet, std::string_view clipboard
             } else if (!cp932::appendFromUtf8Input(bytes, text)) {
                 plan.refusalUtf8 = blockCell(i, j) + unmappableName(cp932::firstUnmappableInput(text)) +
                                    " はシフトJISにない文字のため貼り付けできません";
-                return plan;
-            }
-            if (bytes.find(kEndOfFile) != std::string::npos) {
-                plan.refusalUtf8 = blockCell(i, j) + ": " + cp932::toUtf8(endOfFileMessage());
                 return plan;
             }
             cells.addCell(trimmedInto(scratch, bytes));

@@ -260,7 +260,16 @@ bool appendFromUtf8Input(std::string& out, std::string_view utf8)
             continue;
         }
         char32_t u = 0;
-        if (!nextUtf8(utf8, pos, u)) {
+        const auto b0 = static_cast<unsigned char>(utf8[pos]);
+        if ((b0 & 0xF0) == 0xE0 && pos + 2 < utf8.size() &&
+            (static_cast<unsigned char>(utf8[pos + 1]) & 0xC0) == 0x80 &&
+            (static_cast<unsigned char>(utf8[pos + 2]) & 0xC0) == 0x80) {
+            // Three bytes, every kana and kanji: read here.
+            u = (char32_t(b0 & 0x0F) << 12) |
+                (char32_t(static_cast<unsigned char>(utf8[pos + 1]) & 0x3F) << 6) |
+                char32_t(static_cast<unsigned char>(utf8[pos + 2]) & 0x3F);
+            pos += 3;
+        } else if (!nextUtf8(utf8, pos, u)) {
             held = false;
             break;
         }
