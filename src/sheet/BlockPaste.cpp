@@ -118,10 +118,21 @@ BlockPastePlan planBlockPaste(const TextTable& sheet, std::string_view clipboard
         return plan;
     }
 
-    // Every text in the code page, as Enter would leave it.
+    // Every text in the code page, as Enter would leave it, and the values checked in the same
+    // pass (those of the first line once it is known whether it repeats the headings).
     CellLines& cells = plan.cells;
     std::string bytes;
     std::string scratch;
+    std::string refused;
+    int refusedCount = 0;
+    const auto checkValue = [&](std::size_t i, std::size_t j, std::string_view text) {
+        const int col = plan.col + static_cast<int>(j);
+        if (col < 3 || text.empty())
+            return;
+        const std::string why = valueRefusal(text, col);
+        if (!why.empty() && ++refusedCount <= kNamedValues)
+            refused += "\n" + blockCell(i, j) + ": " + why;
+    };
     for (std::size_t i = 0; i < block.lineCount(); ++i) {
         cells.beginLine();
         for (std::size_t j = 0; j < block.lineSize(i); ++j) {
@@ -143,21 +154,19 @@ BlockPastePlan planBlockPaste(const TextTable& sheet, std::string_view clipboard
                                    " はシフトJISにない文字のため貼り付けできません";
                 return plan;
             }
-            cells.addCell(trimmedInto(scratch, bytes));
+            const std::string_view trimmed = trimmedInto(scratch, bytes);
+            cells.addCell(trimmed);
+            if (i > 0)
+                checkValue(i, j, trimmed);
+        }
+        if (i == 0) {
+            plan.first = repeatsHeadings(cells, sheet, plan.col) ? 1 : 0;
+            if (plan.first == 0)
+                for (std::size_t j = 0; j < cells.lineSize(0); ++j)
+                    checkValue(0, j, cells.cell(0, j));
         }
     }
 
-    plan.first = repeatsHeadings(cells, sheet, plan.col) ? 1 : 0;
-    std::string refused;
-    int refusedCount = 0;
-    for (std::size_t i = plan.first; i < cells.lineCount(); ++i)
-        for (std::size_t j = 0; j < cells.lineSize(i); ++j) {
-            const std::string why = valueRefusal(cells.cell(i, j), plan.col + static_cast<int>(j));
-            if (why.empty())
-                continue;
-            if (++refusedCount <= kNamedValues)
-                refused += "\n" + blockCell(i, j) + ": " + why;
-        }
     if (refusedCount > 0) {
         plan.refusalUtf8 = "貼り付ける表に入力できない値があります。何も貼り付けませんでした。" + refused;
         if (refusedCount > kNamedValues)
