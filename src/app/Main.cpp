@@ -8,6 +8,7 @@
 #include "files/MainFileCommands.h"
 #include "files/RecoveryKeeper.h"
 #include "help/HelpWindow.h"
+#include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Printer.h"
@@ -23,6 +24,7 @@
 #include "sheet/Cp932.h"
 #include "sheet/EditCommands.h"
 #include "sheet/Failure.h"
+#include "sheet/MainTableCommands.h"
 #include "sheet/NewSheet.h"
 #include "sheet/Settei.h"
 #include "sheet/SheetHistory.h"
@@ -34,6 +36,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -107,6 +110,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     // The checks and the menu changes still wait for Enter.
     StringGrid1->setCellEditedHandler([this] { SheetChanged(); });
     connect(StringGrid1, &StringGrid::contextMenuWanted, this, &TfrmMain::showPopupMenu);
+    StringGrid1->installEventFilter(this); // the table clipboard keys
     // The typing is one undo step with its Enter, or one of its own when the editor is left
     // otherwise: the Enter comes right after the editor closes, so the check waits for it.
     StringGrid1->setEditorOpenedHandler([this](int col, int row, const std::string& before) {
@@ -296,6 +300,16 @@ void TfrmMain::buildPopupMenu()
         a->setShortcutVisibleInContextMenu(true);
     }
     updateUndoItems();
+    m->addSeparator();
+    mnuPasteTable = addItem(m, "mnuPasteTable", "表として貼り付け", &TfrmMain::mnuPasteTableClick);
+    mnuCopyTable = addItem(m, "mnuCopyTable", "表としてコピー", &TfrmMain::mnuCopyTableClick);
+    // The keys are shown here and handled by the grid, where the cell editor keeps its own.
+    mnuPasteTable->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    mnuCopyTable->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    mnuPasteTable->setShortcutContext(Qt::WidgetShortcut);
+    mnuCopyTable->setShortcutContext(Qt::WidgetShortcut);
+    for (QAction* a : {mnuPasteTable, mnuCopyTable})
+        a->setShortcutVisibleInContextMenu(true);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TfrmMain::PopupMenu1Popup);
 }
 
@@ -564,6 +578,9 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         FormResize();
+    if (watched == StringGrid1 && event->type() == QEvent::KeyPress && !StringGrid1->cellEditor() &&
+        tableclip::sheetKey(*this, *static_cast<QKeyEvent*>(event)))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -609,6 +626,7 @@ void TfrmMain::showPopupMenu(QPoint globalPos)
 void TfrmMain::PopupMenu1Popup()
 {
     mnuPasteCell->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+    mnuPasteTable->setEnabled(tableclip::canPasteTable(m_state));
     updateUndoItems();
 }
 
@@ -780,6 +798,16 @@ void TfrmMain::mnuUpToDownClick()
     mnuLeftToRight->setChecked(false);
     mnuUpToDown->setChecked(true);
     m_state.options.Houkou = 1;
+}
+
+void TfrmMain::mnuPasteTableClick()
+{
+    runCommand([this] { tableclip::pasteTable(*this); });
+}
+
+void TfrmMain::mnuCopyTableClick()
+{
+    runCommand([this] { clipboard::setTable(m_state.sheet); });
 }
 
 } // namespace sp

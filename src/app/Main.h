@@ -69,6 +69,8 @@ class TfrmMain : public QMainWindow {
     // Menu states at the successful end of Read, and of Overwrite save and Save As.
     void setMenusAfterRead();
     void setMenusAfterSave();
+    // The menus an Enter in a cell enables.
+    void enableMenusAfterEnter();
     // Takes the check mark off "固定列表示" (New and Read end the fixed-columns view).
     void clearFixedColsMark();
     // The view follows a sheet that was replaced whole (assigned or rebuilt).
@@ -117,6 +119,8 @@ class TfrmMain : public QMainWindow {
     QAction* mnuUpToDown;
     QAction* mnuUndo;
     QAction* mnuRedo;
+    QAction* mnuPasteTable;
+    QAction* mnuCopyTable;
 
     StringGrid* StringGrid1;
     QStatusBar* StatusBar1;
@@ -160,8 +164,14 @@ class TfrmMain : public QMainWindow {
     void mnuUpToDownClick();
     void mnuUndoClick();
     void mnuRedoClick();
+    // Tables through the clipboard.
+    void mnuPasteTableClick();
+    void mnuCopyTableClick();
 
   public:
+    // Runs change as one undo step called caption (the command's caption).
+    bool recordStep(const char* caption, const StepExtent& extent, const std::function<void()>& change);
+
     // The grid's handlers.
     void StringGrid1KeyPress(QChar& key);
     void StringGrid1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
@@ -178,12 +188,9 @@ class TfrmMain : public QMainWindow {
     void buildPopupMenu();
     QAction* addItem(QMenu* menu, const char* name, const char* caption, void (TfrmMain::*slot)());
     void setFileResultsPrintMenus(bool enabled);
-    void enableMenusAfterEnter();
     bool askEndWithUnsaved();
     void followRecovery();
     void showPopupMenu(QPoint globalPos);
-    // Runs change as one undo step called caption (the command's caption).
-    bool recordStep(const char* caption, const StepExtent& extent, const std::function<void()>& change);
     // Undo (true) or redo of one step, then SheetChanged and the view as after an edit.
     void undoRedo(bool undo);
     // The names and states of "元に戻す" and "やり直し" from the history.

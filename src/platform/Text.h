@@ -12,6 +12,11 @@ namespace sp {
 // Undecodable bytes show as U+FFFD each.
 QString toQString(std::string_view cp932);
 
+// A text as UTF-8 for the core's conversions. Half of a UTF-16 surrogate pair without the
+// other half, which is no character, is written as its own three bytes, which the conversions
+// refuse (QString::toUtf8 would make it a "?" without a word).
+std::string utf8Of(const QString& text);
+
 // nullopt when a character has no code page 932 form; nothing is substituted.
 std::optional<std::string> toCp932(const QString& text);
 

@@ -4,6 +4,7 @@
 #include "printing/PrintCommands.h"
 #include "results/ResultGrid.h"
 #include "results/ResultsCommands.h"
+#include "results/ResultsFile.h"
 #include "settings/Store.h"
 
 namespace sp {
@@ -53,6 +54,11 @@ void TfrmDantai::FormActivate()
 CellLook TfrmDantai::StringGrid1DrawCell(int col, int row) const
 {
     return dantaiCellLook(m_table, col, row, printing::localeSeparators());
+}
+
+TextTable TfrmDantai::fileCells() const
+{
+    return dantaiResultsCells(m_table);
 }
 
 void TfrmDantai::saveCsv()

@@ -23,6 +23,7 @@ class TfrmDantai : public ResultWindow {
 
   protected:
     void saveCsv() override;
+    TextTable fileCells() const override;
 
   private:
     void FormCreate();

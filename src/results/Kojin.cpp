@@ -6,6 +6,7 @@
 #include "printing/PrintCommands.h"
 #include "results/ResultGrid.h"
 #include "results/ResultsCommands.h"
+#include "results/ResultsFile.h"
 #include "settings/Store.h"
 
 #include <QLabel>
@@ -82,6 +83,11 @@ CellLook TfrmKojin::StringGrid1DrawCell(int col, int row) const
 int TfrmKojin::heightBelowGrid() const
 {
     return StatusBar1->height();
+}
+
+TextTable TfrmKojin::fileCells() const
+{
+    return kojinResultsCells(m_table);
 }
 
 void TfrmKojin::saveCsv()

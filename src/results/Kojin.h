@@ -32,6 +32,7 @@ class TfrmKojin : public ResultWindow {
 
   protected:
     void saveCsv() override;
+    TextTable fileCells() const override;
     int heightBelowGrid() const override;
 
   private:

@@ -1,6 +1,7 @@
 #include "results/ResultWindow.h"
 
 #include "components/NewCtrls.h"
+#include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Text.h"
@@ -48,6 +49,13 @@ ResultWindow::ResultWindow(SheetState& state, QWidget* parent, const Design& des
     mnuCsvSave = PopupMenu1->addAction(QString::fromUtf8(design.csvCaption));
     mnuCsvSave->setObjectName(QStringLiteral("mnuCsvSave"));
     connect(mnuCsvSave, &QAction::triggered, this, &ResultWindow::mnuCsvSaveClick);
+    mnuCopyTable = PopupMenu1->addAction(u8q("表としてコピー"));
+    mnuCopyTable->setObjectName(QStringLiteral("mnuCopyTable"));
+    mnuCopyTable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuCopyTable->setShortcutContext(Qt::WindowShortcut);
+    mnuCopyTable->setShortcutVisibleInContextMenu(true);
+    addAction(mnuCopyTable); // the key works anywhere in the window
+    connect(mnuCopyTable, &QAction::triggered, this, &ResultWindow::mnuCopyTableClick);
     StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(StringGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { PopupMenu1->popup(StringGrid1->viewport()->mapToGlobal(pos)); });
@@ -83,6 +91,11 @@ void ResultWindow::FormResize()
 void ResultWindow::mnuCsvSaveClick()
 {
     dialogs::runCommand(this, [this] { saveCsv(); });
+}
+
+void ResultWindow::mnuCopyTableClick()
+{
+    dialogs::runCommand(this, [this] { clipboard::setTable(fileCells()); });
 }
 
 void ResultWindow::btnOKClick()

@@ -34,14 +34,17 @@ class ResultWindow : public QMainWindow {
     void FormResize();
     void btnOKClick();
 
-    // The grid's context menu: the results saved as a file for spreadsheets.
+    // The grid's context menu: the results saved as a file for spreadsheets, and copied as a
+    // table (Ctrl+C in the window) with the same cells.
     void mnuCsvSaveClick();
+    void mnuCopyTableClick();
 
     QLabel* Label1;
     QPushButton* btnOK;
     ResultGrid* StringGrid1;
     QMenu* PopupMenu1;
     QAction* mnuCsvSave;
+    QAction* mnuCopyTable;
 
   protected:
     struct Design {
@@ -63,6 +66,8 @@ class ResultWindow : public QMainWindow {
     void showAfter(const std::function<void()>& compute);
     // Saves the table as shown to a file chosen in a save dialog; throws Failure.
     virtual void saveCsv() = 0;
+    // The cells of the table's results file (results/ResultsFile.h).
+    virtual TextTable fileCells() const = 0;
     // Height below the grid that belongs to other controls (the status bar).
     virtual int heightBelowGrid() const { return 0; }
     // The placement kept at creation and saved at destruction.

@@ -18,28 +18,38 @@ std::string_view trimmed(std::string_view text)
     return text.substr(from, text.find_last_not_of(' ') + 1 - from);
 }
 
-template <typename CellText> std::string resultsFile(const TextTable& table, CellText cellText)
+template <typename CellText> TextTable resultsCells(const TextTable& table, CellText cellText)
 {
-    TextTable file;
-    file.setSize(table.colCount(), table.rowCount());
+    TextTable cells;
+    cells.setSize(table.colCount(), table.rowCount());
     for (int row = 0; row < table.rowCount(); ++row)
         for (int col = 0; col < table.colCount(); ++col)
-            file.setCell(col, row,
-                         row == 0 ? trimmed(table.cell(col, row))
-                                  : trimmed(cellText(table, col, row, kFileSeparators)));
-    return files::formatScoreFile(file);
+            cells.setCell(col, row,
+                          row == 0 ? trimmed(table.cell(col, row))
+                                   : trimmed(cellText(table, col, row, kFileSeparators)));
+    return cells;
 }
 
 } // namespace
 
+TextTable kojinResultsCells(const TextTable& table)
+{
+    return resultsCells(table, kojinCellText);
+}
+
+TextTable dantaiResultsCells(const TextTable& table)
+{
+    return resultsCells(table, dantaiCellText);
+}
+
 std::string kojinResultsFile(const TextTable& table)
 {
-    return resultsFile(table, kojinCellText);
+    return files::formatScoreFile(kojinResultsCells(table));
 }
 
 std::string dantaiResultsFile(const TextTable& table)
 {
-    return resultsFile(table, dantaiCellText);
+    return files::formatScoreFile(dantaiResultsCells(table));
 }
 
 } // namespace sp

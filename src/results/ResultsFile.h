@@ -11,6 +11,10 @@
 // align it in the window.
 namespace sp {
 
+// The cells of those files, for the files and for the results copied as a table.
+TextTable kojinResultsCells(const TextTable& table);
+TextTable dantaiResultsCells(const TextTable& table);
+
 std::string kojinResultsFile(const TextTable& table);
 std::string dantaiResultsFile(const TextTable& table);
 

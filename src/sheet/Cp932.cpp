@@ -12,21 +12,24 @@ namespace {
 
 void appendUtf8(std::string& out, char32_t u)
 {
+    char b[4];
+    std::size_t n = 0;
     if (u < 0x80) {
-        out += static_cast<char>(u);
+        b[n++] = static_cast<char>(u);
     } else if (u < 0x800) {
-        out += static_cast<char>(0xC0 | (u >> 6));
-        out += static_cast<char>(0x80 | (u & 0x3F));
+        b[n++] = static_cast<char>(0xC0 | (u >> 6));
+        b[n++] = static_cast<char>(0x80 | (u & 0x3F));
     } else if (u < 0x10000) {
-        out += static_cast<char>(0xE0 | (u >> 12));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
+        b[n++] = static_cast<char>(0xE0 | (u >> 12));
+        b[n++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        b[n++] = static_cast<char>(0x80 | (u & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (u >> 18));
-        out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (u & 0x3F));
+        b[n++] = static_cast<char>(0xF0 | (u >> 18));
+        b[n++] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        b[n++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        b[n++] = static_cast<char>(0x80 | (u & 0x3F));
     }
+    out.append(b, n);
 }
 
 // Reads one UTF-8 character at pos; returns false on malformed input.
@@ -96,14 +99,16 @@ const Pair* lookup(char32_t u)
     return it != end && it->unicode == u ? it : nullptr;
 }
 
-std::optional<std::string> encode(std::string_view utf8, bool folding)
+bool encodeInto(std::string& out, std::string_view utf8, bool folding)
 {
-    std::string out;
-    out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            out += utf8[pos++];
+            continue;
+        }
         char32_t u = 0;
         if (!nextUtf8(utf8, pos, u))
-            return std::nullopt;
+            return false;
         if (folding)
             u = foldInputChar(u);
         if (u < 0x80) {
@@ -112,7 +117,7 @@ std::optional<std::string> encode(std::string_view utf8, bool folding)
         }
         const Pair* p = lookup(u);
         if (!p)
-            return std::nullopt;
+            return false;
         if (p->bytes < 0x100) {
             out += static_cast<char>(p->bytes);
         } else {
@@ -120,6 +125,15 @@ std::optional<std::string> encode(std::string_view utf8, bool folding)
             out += static_cast<char>(p->bytes & 0xFF);
         }
     }
+    return true;
+}
+
+std::optional<std::string> encode(std::string_view utf8, bool folding)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    if (!encodeInto(out, utf8, folding))
+        return std::nullopt;
     return out;
 }
 
@@ -144,16 +158,46 @@ std::string toUtf8(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
+    appendUtf8(out, bytes);
+    return out;
+}
+
+namespace {
+
+// The UTF-8 of bytes written at to, which has room for 3 * bytes.size() bytes; returns the end.
+char* writeUtf8(char* to, std::string_view bytes)
+{
     for (std::size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            *to++ = static_cast<char>(b);
+            ++i;
+            continue;
+        }
         std::size_t length = 1;
         const char32_t u = decodeAt(bytes, i, length);
-        if (u < 0x80)
-            out += static_cast<char>(u);
-        else
-            appendUtf8(out, u);
         i += length;
+        if (u < 0x800) {
+            *to++ = static_cast<char>(0xC0 | (u >> 6));
+            *to++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            *to++ = static_cast<char>(0xE0 | (u >> 12));
+            *to++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *to++ = static_cast<char>(0x80 | (u & 0x3F));
+        }
     }
-    return out;
+    return to;
+}
+
+} // namespace
+
+void appendUtf8(std::string& out, std::string_view bytes)
+{
+    // Written through a pointer into room for the longest result: a single byte may take three.
+    const std::size_t start = out.size();
+    out.resize(start + 3 * bytes.size());
+    char* end = writeUtf8(out.data() + start, bytes);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 char32_t foldInputChar(char32_t c)
@@ -202,6 +246,46 @@ std::optional<std::string> fromUtf8(std::string_view utf8)
 std::optional<std::string> fromUtf8Input(std::string_view utf8)
 {
     return encode(utf8, true);
+}
+
+bool appendFromUtf8Input(std::string& out, std::string_view utf8)
+{
+    const std::uint16_t* codes = inputCodeTable();
+    // No character takes more bytes in the code page than in UTF-8.
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());
+    char* to = out.data() + start;
+    bool held = true;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80) {
+            *to++ = utf8[pos++];
+            continue;
+        }
+        char32_t u = 0;
+        const auto b0 = static_cast<unsigned char>(utf8[pos]);
+        if ((b0 & 0xF0) == 0xE0 && pos + 2 < utf8.size() &&
+            (static_cast<unsigned char>(utf8[pos + 1]) & 0xC0) == 0x80 &&
+            (static_cast<unsigned char>(utf8[pos + 2]) & 0xC0) == 0x80) {
+            // Three bytes, every kana and kanji: read here.
+            u = (char32_t(b0 & 0x0F) << 12) |
+                (char32_t(static_cast<unsigned char>(utf8[pos + 1]) & 0x3F) << 6) |
+                char32_t(static_cast<unsigned char>(utf8[pos + 2]) & 0x3F);
+            pos += 3;
+        } else if (!nextUtf8(utf8, pos, u)) {
+            held = false;
+            break;
+        }
+        const std::uint16_t code = u < 0x80 ? static_cast<std::uint16_t>(u) : u < 0x10000 ? codes[u] : 0;
+        if (code == 0 && u != 0) {
+            held = false;
+            break;
+        }
+        if (code >= 0x100)
+            *to++ = static_cast<char>(code >> 8);
+        *to++ = static_cast<char>(code & 0xFF);
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+    return held;
 }
 
 std::string firstUnmappable(std::string_view utf8)

@@ -24,6 +24,8 @@ namespace cp932 {
 
 // Decodes to UTF-8; every byte sequence that does not decode becomes U+FFFD.
 std::string toUtf8(std::string_view bytes);
+// The same, appended to out.
+void appendUtf8(std::string& out, std::string_view bytes);
 
 // Encodes UTF-8 to code page 932; nullopt when a character has no code page 932 form
 // (or the input is not valid UTF-8). Nothing is ever substituted.
@@ -43,6 +45,8 @@ const std::uint16_t* inputCodeTable();
 
 // fromUtf8 after foldInputChar on every character.
 std::optional<std::string> fromUtf8Input(std::string_view utf8);
+// The same, appended to out; false (out then holds a part) when a character has no form.
+bool appendFromUtf8Input(std::string& out, std::string_view utf8);
 
 // firstUnmappable after foldInputChar on every character: the character as typed.
 std::string firstUnmappableInput(std::string_view utf8);

@@ -170,7 +170,8 @@ void MainWindowTest::startUpMenus()
         popup << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     QCOMPARE(popup.join(QLatin1Char(' ')),
              QStringLiteral("mnuCopyCell mnuPasteCell - mnuClearCell mnuClearRow mnuClearCol mnuClearAll - "
-                            "mnuInsRow mnuInsRow10 mnuDelRow - mnuLeftToRight mnuUpToDown - mnuUndo mnuRedo"));
+                            "mnuInsRow mnuInsRow10 mnuDelRow - mnuLeftToRight mnuUpToDown - mnuUndo mnuRedo - "
+                            "mnuPasteTable mnuCopyTable"));
 }
 
 void MainWindowTest::startUpIgnoresTyping()
