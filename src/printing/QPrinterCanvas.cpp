@@ -110,28 +110,38 @@ const QPrinterCanvas::ShapedText& QPrinterCanvas::shaped(const std::string& text
                 m_current = &f;
         if (!m_current) {
             const QFontMetrics metrics = m_painter.fontMetrics();
-            m_current = &m_fonts.emplace_back(FontTexts{font, metrics.ascent(), metrics.height(), {}});
+            m_current = &m_fonts.emplace_back(FontTexts{font, metrics.ascent(), metrics.height(), {}, {}});
         }
     }
-    auto [it, added] = m_current->texts.try_emplace(text);
-    if (added) {
+    FontTexts& f = *m_current;
+    if (const auto it = f.texts.find(text); it != f.texts.end())
+        return it->second;
+    ShapedText shape;
+    if (const auto old = f.older.find(text); old != f.older.end()) {
+        shape = std::move(old->second);
+        f.older.erase(old);
+    } else {
         const QString s = toQString(text);
-        QTextLayout layout(s, m_current->font, m_painter.device());
+        QTextLayout layout(s, f.font, m_painter.device());
         layout.beginLayout();
         QTextLine line = layout.createLine();
         line.setLineWidth(std::numeric_limits<int>::max() / 4);
         layout.endLayout();
-        it->second.runs = layout.glyphRuns();
+        shape.runs = layout.glyphRuns();
         const QPointF baseline(0, line.ascent());
-        for (QGlyphRun& run : it->second.runs) {
+        for (QGlyphRun& run : shape.runs) {
             QList<QPointF> positions = run.positions();
             for (QPointF& p : positions)
                 p -= baseline;
             run.setPositions(positions);
         }
-        it->second.width = m_painter.fontMetrics().horizontalAdvance(s);
+        shape.width = m_painter.fontMetrics().horizontalAdvance(s);
     }
-    return it->second;
+    if (f.texts.size() >= kShapedGeneration) {
+        f.older.swap(f.texts);
+        f.texts.clear();
+    }
+    return f.texts.emplace(text, std::move(shape)).first->second;
 }
 
 void QPrinterCanvas::drawText(int x, int y, const std::string& text)

@@ -48,7 +48,8 @@ class QPrinterCanvas final : public PrintCanvas {
 
   private:
     // A text shaped once in one font: its glyphs with the baseline at y = 0 and the extent of
-    // its white box. A job prints a few thousand distinct texts in hundreds of thousands of cells.
+    // its white box. A job prints a few thousand texts in hundreds of thousands of cells, and
+    // as many names as there are competitors.
     struct ShapedText {
         QList<QGlyphRun> runs;
         int width = 0;
@@ -57,8 +58,13 @@ class QPrinterCanvas final : public PrintCanvas {
         QFont font;
         int ascent = 0;
         int height = 0;
+        // The texts shaped lately and those of the generation before: a text met again moves
+        // to the newer one, and the older goes when the newer is full. The texts that every
+        // page repeats stay; the many met once (the names) are let go.
         std::unordered_map<std::string, ShapedText> texts;
+        std::unordered_map<std::string, ShapedText> older;
     };
+    static constexpr std::size_t kShapedGeneration = 4096;
 
     void applyFont();
     const ShapedText& shaped(const std::string& text);

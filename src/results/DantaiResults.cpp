@@ -25,10 +25,15 @@ constexpr int kValueCol = 6;
 // and the name only.
 class TeamNames {
   public:
-    // The number of the team called name; a new name gets the next number, count().
-    std::size_t numberOf(std::string_view name)
+    static std::uint32_t hashOf(std::string_view name)
     {
-        const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(name));
+        return static_cast<std::uint32_t>(std::hash<std::string_view>()(name));
+    }
+
+    // The number of the team called name (its hash given); a new name gets the next number,
+    // count().
+    std::size_t numberOf(std::string_view name, std::uint32_t hash)
+    {
         if (2 * (m_count + 1) > m_slots.size())
             grow();
         const std::size_t mask = m_slots.size() - 1;
@@ -48,6 +53,22 @@ class TeamNames {
     }
 
     std::size_t count() const { return m_count; }
+
+    // Asks for the first slot of a name with this hash ahead of its lookup.
+    void prefetchSlot(std::uint32_t hash) const
+    {
+        if (!m_slots.empty())
+            prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+    }
+    // Asks for the name in that slot, once the slot itself has come.
+    void prefetchName(std::uint32_t hash) const
+    {
+        if (m_slots.empty())
+            return;
+        const Slot& slot = m_slots[hash & (m_slots.size() - 1)];
+        if (slot.number != 0 && slot.hash == hash)
+            prefetch(m_names.data() + slot.start);
+    }
 
   private:
     struct Slot {
@@ -106,30 +127,67 @@ std::vector<Team> collectTeams(const TextTable& sheet, int gameCount, const Opti
         Extended pins = 0;
         std::int64_t members = 0;
     };
-    std::vector<std::string_view> names;
-    std::vector<Tally> tallies;
-    TeamNames byName;
+    const int rows = sheet.rowCount();
+    const std::size_t count = rows > 1 ? static_cast<std::size_t>(rows) - 1 : 0;
+    const auto nameOf = [&sheet](int r) {
+        const RowView row = sheet.row(r);
+        return row.size() > 1 && !row[1].empty() ? row[1] : std::string_view(unnamed);
+    };
+
+    // In row order, with no look-up: each row's pins and the hash of its team's name.
+    std::vector<std::int64_t> rowPins(count);
+    std::vector<std::uint32_t> hashes(count);
     const int cols = sheet.colCount();
-    for (int r = 1; r < sheet.rowCount(); ++r) {
+    for (int r = 1; r < rows; ++r) {
         const RowView row = sheet.row(r);
         // A table narrower than the sheet's layout has empty cells where its columns end.
         const auto cell = [&row](std::size_t c) { return c < row.size() ? row[c] : std::string_view(); };
         const std::string_view name = cell(1).empty() ? std::string_view(unnamed) : cell(1);
-        const std::size_t number = byName.numberOf(name);
-        if (number == names.size()) {
-            names.push_back(name);
-            tallies.emplace_back();
-        }
-
-        std::int64_t rowPins = readIntOr(cell(3), 0);
+        std::int64_t pins = row.size() > 3 ? readIntOr(row.ref(3), row[3], 0) : 0;
         if (options.handicap)
-            rowPins *= gameCount;
+            pins *= gameCount;
         if (options.HDmushi_option)
-            rowPins = 0;
-        for (int c = 4; c < cols; ++c)
-            rowPins += readIntOr(row[static_cast<std::size_t>(c)], 0);
-        Tally& tally = tallies[number];
-        tally.pins += static_cast<Extended>(rowPins);
+            pins = 0;
+        for (std::size_t c = 4; c < static_cast<std::size_t>(cols); ++c)
+            pins += readIntOr(row.ref(c), row[c], 0);
+        const auto u = static_cast<std::size_t>(r) - 1;
+        rowPins[u] = pins;
+        hashes[u] = TeamNames::hashOf(name);
+    }
+
+    // Each row's team number. The slots and names of rows further on are asked for ahead, so
+    // that the random reads of many rows overlap; a row of the team of the row before (as
+    // sheets entered team by team have) needs no look-up.
+    constexpr std::size_t kSlotsAhead = 16;
+    constexpr std::size_t kNamesAhead = 8;
+    std::vector<std::uint32_t> numbers(count);
+    std::vector<std::string_view> names;
+    TeamNames byName;
+    std::string_view previous;
+    for (std::size_t u = 0; u < count; ++u) {
+        if (u + kSlotsAhead < count)
+            byName.prefetchSlot(hashes[u + kSlotsAhead]);
+        if (u + kNamesAhead < count)
+            byName.prefetchName(hashes[u + kNamesAhead]);
+        const std::string_view name = nameOf(static_cast<int>(u) + 1);
+        if (u > 0 && hashes[u] == hashes[u - 1] && name == previous) {
+            numbers[u] = numbers[u - 1];
+        } else {
+            const std::size_t number = byName.numberOf(name, hashes[u]);
+            if (number == names.size())
+                names.push_back(name);
+            numbers[u] = static_cast<std::uint32_t>(number);
+        }
+        previous = name;
+    }
+
+    std::vector<Tally> tallies(names.size());
+    constexpr std::size_t kTalliesAhead = 16;
+    for (std::size_t u = 0; u < count; ++u) {
+        if (u + kTalliesAhead < count)
+            prefetch(&tallies[numbers[u + kTalliesAhead]]);
+        Tally& tally = tallies[numbers[u]];
+        tally.pins += static_cast<Extended>(rowPins[u]);
         tally.members += 1;
     }
     std::vector<Extended> averages(names.size());
@@ -162,9 +220,9 @@ void computeDantai(const TextTable& sheet, int gameCount, const Options& options
         const int r = static_cast<int>(i) + 1;
         table.setCell(0, r, {});
         table.setCell(1, r, t.name);
-        table.setCell(6, r, generalNumberText(200000 - std::trunc(100 * t.average)));
-        const Extended perGame = std::trunc(t.average / G * 10 + 0.5L) * tenth;
-        const Extended average = std::trunc(t.average * 10 + 0.5L) * tenth;
+        table.setCell(6, r, generalNumberText(200000 - truncated(100 * t.average)));
+        const Extended perGame = truncated(t.average / G * 10 + 0.5L) * tenth;
+        const Extended average = truncated(t.average * 10 + 0.5L) * tenth;
         table.setCell(2, r, generalNumberText(t.pins));
         table.setCell(3, r, generalNumberText(t.members));
         table.setCell(4, r, generalNumberText(average));

@@ -175,7 +175,7 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
         cells[2] = in(1);
         cells[3] = in(2);
 
-        std::int64_t H = readIntOr(in(3), 0);
+        std::int64_t H = row.size() > 3 ? readIntOr(row.ref(3), row[3], 0) : 0;
         if (options.handicap)
             H *= G;
         if (options.HDmushi_option)
@@ -192,8 +192,11 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
             cells[gameColumn(G, g)] = text;
             // A text that is no integer counts as 0 in the sums and as 999 for the lowest
             // game; only a 0 is read again to tell which.
-            const std::int64_t asZero = readIntOr(text, 0);
-            const std::int64_t asHigh = asZero != 0 ? asZero : readIntOr(text, 999);
+            std::int32_t digits = 0;
+            const bool plain =
+                static_cast<std::size_t>(4 + g) < row.size() && readInlineDigits(row.ref(4 + g), digits);
+            const std::int64_t asZero = plain ? digits : readIntOr(text, 0);
+            const std::int64_t asHigh = plain || asZero != 0 ? asZero : readIntOr(text, 999);
             half[layoutB && g >= 3 ? 1 : 0] += asZero;
             high = std::max(high, asZero);
             low = std::min(low, asHigh);
@@ -255,17 +258,20 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
     for (int i = 1; i <= N; ++i) {
         const auto u = static_cast<std::size_t>(i);
         const RowView r = table.row(i);
-        key[u] = keysSorted ? sortedKeys[u - 1] : cellValue(r[static_cast<std::size_t>(work)]);
+        const auto number = [&r](std::size_t c) { return readInt64Or(r.ref(c), r[c], 0); };
+        const auto game = [&r](std::size_t c) { return readIntOr(r.ref(c), r[c], 0); };
+        key[u] = keysSorted ? sortedKeys[u - 1] : number(static_cast<std::size_t>(work));
         ranked[u] = r[2] != nonRankedMark();
         if (!ranked[u])
             continue;
-        const std::int64_t h = perGameHandicap(table, i, G, marks.hgOption);
-        std::int64_t best = gameValue(r[4]);
+        const std::int64_t h =
+            marks.hgOption && G > 0 ? number(static_cast<std::size_t>(handicapColumn(G))) / G : 0;
+        std::int64_t best = game(4);
         for (int g = 1; g < G; ++g)
-            best = std::max(best, gameValue(r[static_cast<std::size_t>(gameColumn(G, g))]));
+            best = std::max<std::int64_t>(best, game(static_cast<std::size_t>(gameColumn(G, g))));
         bestGame[u] = best + h;
         if (layoutB)
-            bestSeries[u] = std::max(cellValue(r[7]), cellValue(r[11])) + 3 * h;
+            bestSeries[u] = std::max(number(7), number(11)) + 3 * h;
         marks.HighGame = std::max(marks.HighGame, bestGame[u]);
         marks.HighSeries = std::max(marks.HighSeries, layoutB ? bestSeries[u] : 0);
     }

@@ -25,8 +25,9 @@ std::string generalNumberText(long double value)
         // Integers, and tenths made as k * 0.1 (the averages): fifteen significant digits
         // round these back to k / 10 exactly, so their digits come without the formatting.
         char buf[32];
-        if (value == std::trunc(value)) {
-            const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value)).ptr;
+        if (value == truncated(value)) {
+            // Exact in the current rounding mode, with no switch to truncation.
+            const auto end = std::to_chars(buf, buf + sizeof buf, std::llrint(value)).ptr;
             return std::string(buf, end);
         }
         const long long k = std::llround(value * 10);

@@ -106,6 +106,7 @@ class PrintPdfTest : public QObject {
     void theMachinesPrintersAreOutOfReach();
     void twoPageSixGameSheetPrintsRealTextAtItsPlaces();
     void oneTextInSeveralFontsPrintsInEach();
+    void textMetAgainAfterManyOthersPrintsAsBefore();
     void failuresOfThePrinter_data();
     void failuresOfThePrinter();
     void failedJobRestoresTheCursorAndTheNextPrintsCleanly();
@@ -235,6 +236,51 @@ void PrintPdfTest::oneTextInSeveralFontsPrintsInEach()
     QCOMPARE(width(3), width(0));
     QCOMPARE(height(3), height(0));
     QVERIFY(words[0].yMin < words[1].yMin && words[1].yMin < words[2].yMin && words[2].yMin < words[3].yMin);
+}
+
+void PrintPdfTest::textMetAgainAfterManyOthersPrintsAsBefore()
+{
+    // As many distinct texts as a large sheet has names: those met once are not all kept, and
+    // a text shaped again prints as it did.
+    const QString path = m_dir.filePath(QStringLiteral("many.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPdf(printer, path);
+    QPrinterCanvas canvas(printer);
+    canvas.beginDoc("many");
+    canvas.setFontFace(sjis("ＭＳ ゴシック"));
+    canvas.setFontSize(10);
+    const std::string text = sjis("山田　太郎");
+    canvas.drawText(100, 100, text);
+    constexpr int kOthers = 10000;
+    constexpr int kPerPage = 500;
+    for (int i = 0; i < kOthers; ++i) {
+        if (i % kPerPage == 0)
+            canvas.newPage();
+        canvas.drawText(100 + (i % 10) * 600, 100 + (i % kPerPage / 10) * 90,
+                        sjis("選手") + std::to_string(i));
+    }
+    canvas.newPage();
+    canvas.drawText(100, 100, text);
+    canvas.endDoc();
+
+    QString error;
+    const auto pages = test::readPdfWords(path, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(pages.size(), kOthers / kPerPage + 2);
+    for (int p = 1; p <= kOthers / kPerPage; ++p)
+        QCOMPARE(pages[p].words.size(), kPerPage);
+    QCOMPARE(pages[kOthers / kPerPage].words.last().text, u8q("選手9999"));
+    const auto& first = pages.first().words;
+    const auto& again = pages.last().words;
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(again.size(), first.size());
+    for (int w = 0; w < first.size(); ++w) {
+        QCOMPARE(again[w].text, first[w].text);
+        QCOMPARE(again[w].xMin, first[w].xMin);
+        QCOMPARE(again[w].xMax, first[w].xMax);
+        QCOMPARE(again[w].yMin, first[w].yMin);
+        QCOMPARE(again[w].yMax, first[w].yMax);
+    }
 }
 
 void PrintPdfTest::failuresOfThePrinter_data()

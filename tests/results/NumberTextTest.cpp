@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <vector>
 
 namespace sp {
 namespace {
@@ -45,6 +47,43 @@ TEST(NumberText, TenthsPrintAsTheirDecimalDigits)
         EXPECT_EQ(generalNumberText(static_cast<long double>(k) * 0.1L), expected(k)) << k;
     EXPECT_EQ(generalNumberText(0.3L), "0.3");
     EXPECT_EQ(generalNumberText(1234567.25L), "1234567.25");
+}
+
+TEST(NumberText, TruncationWithoutTheRoundingModeAsStdTrunc)
+{
+    const long double inf = std::numeric_limits<long double>::infinity();
+    std::vector<long double> values = {0.0L,
+                                       -0.0L,
+                                       0.3L,
+                                       -0.3L,
+                                       0.5L,
+                                       -0.5L,
+                                       1.5L,
+                                       -1.5L,
+                                       2.5L,
+                                       -2.5L,
+                                       512.6L,
+                                       -512.6L,
+                                       199999.99L,
+                                       0x1p62L - 0.5L,
+                                       -0x1p62L + 0.5L,
+                                       0x1p62L,
+                                       0x1p62L + 1,
+                                       0x1p63L,
+                                       -0x1p64L,
+                                       1e30L,
+                                       inf,
+                                       -inf,
+                                       std::numeric_limits<long double>::min(),
+                                       std::numeric_limits<long double>::denorm_min()};
+    for (int k = -2000; k <= 2000; ++k)
+        values.push_back(static_cast<long double>(k) * 0.1L + 0.5L);
+    for (const long double v : values) {
+        const long double t = truncated(v);
+        EXPECT_EQ(t, std::trunc(v)) << static_cast<double>(v);
+        EXPECT_EQ(std::signbit(t), std::signbit(std::trunc(v))) << static_cast<double>(v);
+    }
+    EXPECT_TRUE(std::isnan(truncated(std::numeric_limits<long double>::quiet_NaN())));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "sheet/CellNumber.h"
 #include "sheet/Cp932.h"
 #include "sheet/Failure.h"
+#include "sheet/TextTable.h"
 
 #include <gtest/gtest.h>
 
@@ -64,4 +65,44 @@ TEST(CellNumber, SixtyFourBitKeys)
     for (const char* text : {"18446744073709551616", "18446744073709551716", "-18446744073709551617",
                              "$10000000000000000", "$10000000000000064", "99999999999999999999999"})
         EXPECT_EQ(readInt64(text), std::nullopt) << text;
+}
+
+TEST(CellNumber, CellReadingAgreesWithTheTextReading)
+{
+    // Plain digits held in place take the short way; everything else, also texts of the same
+    // length with one byte outside '0'..'9', the text reading.
+    std::vector<std::string> texts = {"",
+                                      "0",
+                                      "7",
+                                      "007",
+                                      "300",
+                                      "9999999",
+                                      "1234567",
+                                      "12345678",
+                                      "-5",
+                                      " 12",
+                                      "12 ",
+                                      "+3",
+                                      "$1F",
+                                      "1a",
+                                      "/",
+                                      ":",
+                                      "1/0",
+                                      "9:9",
+                                      "\x30\x80",
+                                      "1.5",
+                                      "999999999",
+                                      "2147483648",
+                                      std::string("1\0", 2)};
+    for (unsigned byte = 0; byte < 256; ++byte)
+        for (const std::size_t at : {0u, 3u, 6u})
+            texts.push_back(std::string(at, '5') + static_cast<char>(byte) + std::string(6 - at, '1'));
+    TextTable table;
+    table.setSize(1, static_cast<int>(texts.size()));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        table.setCell(0, static_cast<int>(i), texts[i]);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const RowView row = table.row(static_cast<int>(i));
+        EXPECT_EQ(readIntOr(row.ref(0), row[0], 999), readIntOr(texts[i], 999)) << '"' << texts[i] << '"';
+    }
 }
