@@ -135,7 +135,9 @@ const QPrinterCanvas::ShapedText& QPrinterCanvas::shaped(const std::string& text
                 p -= baseline;
             run.setPositions(positions);
         }
-        shape.width = m_painter.fontMetrics().horizontalAdvance(s);
+        // The line's advance is what the font's metrics give the whole text, without shaping
+        // it a second time.
+        shape.width = qRound(line.horizontalAdvance());
     }
     if (f.texts.size() >= kShapedGeneration) {
         f.older.swap(f.texts);
