@@ -285,7 +285,10 @@ void Run::checkHistory(const QString& op)
     if (h.undoCount() > m_undoBefore && !redone)
         QVERIFY2(h.redoCount() == 0,
                  qPrintable(m_lastOp + QStringLiteral(": redo steps kept after a new step")));
-    if (h.undoCount() == 0 && (op == QLatin1String("mnuShinki") || op == QLatin1String("mnuRead")))
+    // New and Read start the history anew unless they were cancelled (a cancelled one leaves the
+    // sheet modified, and any typing in the open editor still pending on the old history).
+    if (h.undoCount() == 0 && h.redoCount() == 0 && !h.typingPending() && !f.state().Modified &&
+        (op == QLatin1String("mnuShinki") || op == QLatin1String("mnuRead")))
         m_base = snapshotOf(f.state());
     // Every change of the sheet is a step, apart from New and Read, which start a new history,
     // and typing in the editor, which is in the cell before it is a step (or none, when its
