@@ -282,6 +282,7 @@ void Run::step(int index)
         // The table commands now and then, the paste with a table on the clipboard.
         if (const auto table = m_tableRng() % 16; table == 0) {
             QApplication::clipboard()->setText(randomBlock());
+            main.PopupMenu1Popup(); // the menu as it opens with the table on the clipboard
             op = QStringLiteral("mnuPasteTable");
         } else if (table == 1) {
             op = QStringLiteral("mnuCopyTable");
