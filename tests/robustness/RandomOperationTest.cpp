@@ -96,6 +96,10 @@ class Run {
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
     bool chance(double p) { return std::bernoulli_distribution(p)(m_rng); }
     QString randomText();
+    // A table as a spreadsheet puts it on the clipboard: a few rows (now and then many, past the
+    // sheet's end) of a few random cells. From a generator of its own, like the choice of the
+    // table commands, so the other operations keep their sequence.
+    QString randomBlock();
     QString randomPath();
     void answerRandomly(QWidget* modal);
     void topUpAnswers();
@@ -106,6 +110,7 @@ class Run {
     void undoAndRedoEverything();
 
     std::mt19937 m_rng;
+    std::mt19937 m_tableRng{5};
     QString m_folder;
     int m_queued = 0;
     bool m_fileAccepted = false;
@@ -122,6 +127,22 @@ class Run {
   public:
     int historyChecked() const { return m_historyChecks; }
 };
+
+QString Run::randomBlock()
+{
+    static const char* const cells[] = {"1",          "150", "300", "301", "-5",      "abc",
+                                        "山田　太郎", "A ",  "",    "$1F", "\"q\tr\""};
+    const int rows = m_tableRng() % 10 == 0 ? 20 + static_cast<int>(m_tableRng() % 20)
+                                            : 1 + static_cast<int>(m_tableRng() % 4);
+    const int cols = 1 + static_cast<int>(m_tableRng() % 5);
+    QString block;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c)
+            block += (c > 0 ? QStringLiteral("\t") : QString()) + u8q(cells[m_tableRng() % std::size(cells)]);
+        block += QStringLiteral("\r\n");
+    }
+    return block;
+}
 
 QString Run::randomText()
 {
@@ -258,6 +279,14 @@ void Run::step(int index)
         if (chance(0.1))
             QApplication::clipboard()->setText(randomText());
         op = QString::fromLatin1(kContextActions[pick(static_cast<int>(std::size(kContextActions)))]);
+        // The table commands now and then, the paste with a table on the clipboard.
+        if (const auto table = m_tableRng() % 16; table == 0) {
+            QApplication::clipboard()->setText(randomBlock());
+            main.PopupMenu1Popup(); // the menu as it opens with the table on the clipboard
+            op = QStringLiteral("mnuPasteTable");
+        } else if (table == 1) {
+            op = QStringLiteral("mnuCopyTable");
+        }
         if (QAction* a = f.action(op); a && a->isEnabled())
             a->trigger();
     } else {
@@ -285,7 +314,10 @@ void Run::checkHistory(const QString& op)
     if (h.undoCount() > m_undoBefore && !redone)
         QVERIFY2(h.redoCount() == 0,
                  qPrintable(m_lastOp + QStringLiteral(": redo steps kept after a new step")));
-    if (h.undoCount() == 0 && (op == QLatin1String("mnuShinki") || op == QLatin1String("mnuRead")))
+    // New and Read start the history anew unless they were cancelled (a cancelled one leaves the
+    // sheet modified, and any typing in the open editor still pending on the old history).
+    if (h.undoCount() == 0 && h.redoCount() == 0 && !h.typingPending() && !f.state().Modified &&
+        (op == QLatin1String("mnuShinki") || op == QLatin1String("mnuRead")))
         m_base = snapshotOf(f.state());
     // Every change of the sheet is a step, apart from New and Read, which start a new history,
     // and typing in the editor, which is in the cell before it is a step (or none, when its

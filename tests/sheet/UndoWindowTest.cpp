@@ -71,6 +71,8 @@ class UndoWindowTest : public QObject {
     void modifiedAndResultWindowsAfterUndo();
     void undoneCellScrolledIntoView();
     void newAndReadStartANewHistory();
+    void cancelledNewOrReadKeepsTheHistoryAndTheTyping_data();
+    void cancelledNewOrReadKeepsTheHistoryAndTheTyping();
 
   private:
     sp::TextTable& sheet() { return fx->state().sheet; }
@@ -417,6 +419,40 @@ void UndoWindowTest::newAndReadStartANewHistory()
     QVERIFY(!itemEnabled("mnuRedo"));
     key(Qt::Key_Y);
     QCOMPARE(fx->cell(4, 1), QStringLiteral("100"));
+}
+
+void UndoWindowTest::cancelledNewOrReadKeepsTheHistoryAndTheTyping_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("new") << QStringLiteral("mnuShinki");
+    QTest::newRow("read") << QStringLiteral("mnuRead");
+}
+
+void UndoWindowTest::cancelledNewOrReadKeepsTheHistoryAndTheTyping()
+{
+    QFETCH(QString, command);
+    const QStringList before = texts(sheet());
+    fx->enterCell(4, 1, QStringLiteral("200"));
+    sheet().setCurrent(4, 2);
+    fx->typeText(QStringLiteral("7")); // left in the editor
+    QCOMPARE(fx->cell(4, 2), QStringLiteral("7"));
+    fx->modals().answerNextModal(u8q("ｷｬﾝｾﾙ")); // keep the edited sheet
+    QVERIFY(fx->triggerAction(command));
+    QVERIFY(fx->modals().allAnswered());
+    QTest::qWait(0);
+    QCOMPARE(fx->cell(4, 2), QStringLiteral("7"));
+    if (fx->grid().cellEditor())
+        fx->pressEnter();
+    QTest::qWait(0);
+    // The step before and the typing: two steps, undone to the sheet before either.
+    const QStringList edited = texts(sheet());
+    QCOMPARE(fx->state().history.undoCount(), 2u);
+    key(Qt::Key_Z);
+    key(Qt::Key_Z);
+    QCOMPARE(texts(sheet()), before);
+    key(Qt::Key_Y);
+    key(Qt::Key_Y);
+    QCOMPARE(texts(sheet()), edited);
 }
 
 QTEST_MAIN(UndoWindowTest)
