@@ -3,6 +3,7 @@
 // after an Enter through the real windows, and typing with the board open, with the longest
 // turn of the event loop (target: none above 16 ms).
 #include "LargeSheet.h"
+#include "TypingTurns.h"
 #include "UiFixture.h"
 
 #include "app/Main.h"
@@ -184,40 +185,14 @@ void BM_TypingWithBoardOpen(benchmark::State& state)
     const int refreshesBefore = w.board->refreshCount();
     w.board->resetStepTimes(); // the first showing's are not typing's
 
-    qint64 longestTurnUs = 0;
-    int turnsOver16ms = 0;
+    // The board refreshes at the latest kLongestWaitMs after a change while typing goes on.
+    bench::TypingTurns turns;
     for (auto _ : state) {
         QElapsedTimer run;
-        run.start();
-        int key = 0;
-        QElapsedTimer sinceKey;
-        sinceKey.start();
-        while (run.elapsed() < 8000) {
-            if (sinceKey.elapsed() >= 40) {
-                sinceKey.restart();
-                // A name typed into a cell near the end, Enter now and then, as in the
-                // recovery copy's benchmark. The board refreshes at the latest
-                // kLongestWaitMs after a change while typing goes on.
-                if (key % 12 == 0)
-                    w.f.state().sheet.setCurrent(2, kCompetitors - key % 500);
-                if (key % 12 == 11)
-                    w.f.pressEnter();
-                else
-                    w.f.typeText(QString(QChar(u'a' + key % 26)));
-                ++key;
-            }
-            QElapsedTimer turn;
-            turn.start();
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            const qint64 us = turn.nsecsElapsed() / 1000;
-            longestTurnUs = std::max(longestTurnUs, us);
-            turnsOver16ms += us > 16000 ? 1 : 0;
-            QTest::qSleep(1);
-        }
+        bench::typeNearTheEnd(w.f, kCompetitors, run, turns);
     }
     state.counters["refreshes"] = w.board->refreshCount() - refreshesBefore;
-    state.counters["longest_turn_ms"] = static_cast<double>(longestTurnUs) / 1000.0;
-    state.counters["turns_over_16ms"] = turnsOver16ms;
+    turns.addToCounters(state);
     state.counters["ui_start_ms"] = static_cast<double>(w.board->longestStartUs()) / 1000.0;
     state.counters["ui_hand_over_ms"] = static_cast<double>(w.board->longestHandOverUs()) / 1000.0;
 }

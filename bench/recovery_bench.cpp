@@ -3,6 +3,7 @@
 // atomically on the worker), and typing on the real main window while copies are written, with the longest
 // pause of the user interface thread (target: none above 16 ms).
 #include "LargeSheet.h"
+#include "TypingTurns.h"
 #include "UiFixture.h"
 
 #include "app/Main.h"
@@ -150,33 +151,9 @@ void BM_TypingWhileCopying(benchmark::State& state)
         lastCopyMs = run.elapsed();
     });
 
-    qint64 longestTurnUs = 0;
-    int turnsOver16ms = 0;
+    bench::TypingTurns turns;
     for (auto _ : state) {
-        run.start();
-        int key = 0;
-        QElapsedTimer sinceKey;
-        sinceKey.start();
-        while (run.elapsed() < 8000) {
-            if (sinceKey.elapsed() >= 40) {
-                sinceKey.restart();
-                // A name typed into a cell near the end, Enter now and then.
-                if (key % 12 == 0)
-                    t.setCurrent(2, kCompetitors - key % 500);
-                if (key % 12 == 11)
-                    f.pressEnter();
-                else
-                    f.typeText(QString(QChar(u'a' + key % 26)));
-                ++key;
-            }
-            QElapsedTimer turn;
-            turn.start();
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            const qint64 us = turn.nsecsElapsed() / 1000;
-            longestTurnUs = std::max(longestTurnUs, us);
-            turnsOver16ms += us > 16000 ? 1 : 0;
-            QTest::qSleep(1);
-        }
+        bench::typeNearTheEnd(f, kCompetitors, run, turns);
         typing = false;
         longestWithoutCopyMs = std::max(longestWithoutCopyMs, run.elapsed() - lastCopyMs);
     }
@@ -184,8 +161,7 @@ void BM_TypingWhileCopying(benchmark::State& state)
     state.counters["copies"] = keeper.writeCount();
     state.counters["copies_while_typing"] = copiesWhileTyping;
     state.counters["longest_without_copy_ms"] = static_cast<double>(longestWithoutCopyMs);
-    state.counters["longest_turn_ms"] = static_cast<double>(longestTurnUs) / 1000.0;
-    state.counters["turns_over_16ms"] = turnsOver16ms;
+    turns.addToCounters(state);
     state.counters["longest_keeper_step_ms"] = static_cast<double>(keeper.longestStep().count()) / 1000.0;
     f.main().hide();
     QApplication::processEvents();
