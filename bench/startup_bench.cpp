@@ -1,5 +1,6 @@
 // Start-up time: from the process start to the main window shown (all six windows created),
-// on the offscreen platform, on a temporary settings store.
+// on the offscreen platform, on a temporary settings store. STRIKEPAD_STARTUP_PROBE names
+// another probe program to time (an older build's, for a comparison in one run).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,7 +23,8 @@ void BM_StartUp(benchmark::State& state)
     }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("XDG_CONFIG_HOME", configDir, 1);
-    const std::string probe = STRIKEPAD_STARTUP_PROBE;
+    const char* other = std::getenv("STRIKEPAD_STARTUP_PROBE");
+    const std::string probe = other && *other ? other : STRIKEPAD_STARTUP_PROBE;
     for (auto _ : state) {
         int fds[2];
         if (::pipe(fds) != 0) {
