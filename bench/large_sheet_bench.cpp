@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -44,6 +45,13 @@ struct Session {
 Session& session()
 {
     static Session s;
+    static const bool cleanedUpWithTheApplication = [] {
+        // A run of some of the steps (--benchmark_filter) leaves the window to the end: it
+        // goes before the application does, not after it with the static session.
+        qAddPostRoutine([] { session().f.reset(); });
+        return true;
+    }();
+    (void)cleanedUpWithTheApplication;
     return s;
 }
 

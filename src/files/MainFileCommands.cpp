@@ -9,23 +9,43 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QVariant>
 
 namespace sp::files {
 namespace {
+
+// The main window's property holding the folder that the dialog name opens in once it is
+// created, when a file was chosen before it existed.
+QByteArray followedFolderKey(const QString& name)
+{
+    return (name + QStringLiteral("Folder")).toLatin1();
+}
 
 QFileDialog& fileDialog(TfrmMain& main, const QString& name, QFileDialog::AcceptMode mode)
 {
     if (auto* existing = main.findChild<QFileDialog*>(name, Qt::FindDirectChildrenOnly))
         return *existing;
+    const QVariant followed = main.property(followedFolderKey(name).constData());
     auto* dialog = new QFileDialog(&main);
     dialog->setObjectName(name);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(u8q("ﾎﾞｳﾘﾝｸﾞﾃﾞｰﾀ (*.csv)"));
-    dialog->setDirectory(QDir::currentPath());
+    dialog->setDirectory(followed.isValid() ? followed.toString() : QDir::currentPath());
     if (mode == QFileDialog::AcceptSave)
         dialog->setDefaultSuffix(QStringLiteral("csv"));
     return *dialog;
+}
+
+// The dialog name opens in folder next: at once when it exists, else once it is created, so
+// that a Read does not build the save dialog (or a program argument either dialog) only to
+// set its folder.
+void followIn(TfrmMain& main, const QString& name, const QString& folder)
+{
+    if (auto* existing = main.findChild<QFileDialog*>(name, Qt::FindDirectChildrenOnly))
+        existing->setDirectory(folder);
+    else
+        main.setProperty(followedFolderKey(name).constData(), folder);
 }
 
 // The folder of the last file chosen: both dialogs open there next, the save dialog only
@@ -33,8 +53,8 @@ QFileDialog& fileDialog(TfrmMain& main, const QString& name, QFileDialog::Accept
 void followFolder(TfrmMain& main, const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    OpenDialog1(main).setDirectory(folder);
-    SaveDialog1(main).setDirectory(saveFolderFor(folder));
+    followIn(main, QStringLiteral("OpenDialog1"), folder);
+    followIn(main, QStringLiteral("SaveDialog1"), saveFolderFor(folder));
 }
 
 // The chosen path in UTF-8, nullopt when the dialog was cancelled.

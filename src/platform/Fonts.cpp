@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <map>
 
 namespace sp::fonts {
 
@@ -35,6 +36,23 @@ QStringList withFallbacks(QStringList preferred, const QStringList& japanese)
     return preferred;
 }
 
+// Each face name and the installed family that stands for it.
+std::map<QString, QString>& installedFamilies()
+{
+    static std::map<QString, QString> families;
+    return families;
+}
+
+// The first of substitutes that is installed, spelt as installed; empty when none is.
+QString firstInstalled(const QStringList& substitutes, const QStringList& installed)
+{
+    for (const QString& family : substitutes)
+        for (const QString& name : installed)
+            if (name.compare(family, Qt::CaseInsensitive) == 0)
+                return name;
+    return QString();
+}
+
 } // namespace
 
 void installSubstitutions()
@@ -52,16 +70,30 @@ void installSubstitutions()
          {QStringLiteral("IPAPGothic"), QStringLiteral("IPAexGothic"), QStringLiteral("IPAGothic")}},
     };
     for (const auto& f : faces) {
+        installedFamilies().erase(f.face);
         if (installed.contains(f.face))
             continue;
+        const QStringList substitutes = withFallbacks(f.preferred, japanese);
         QFont::removeSubstitutions(f.face);
-        QFont::insertSubstitutions(f.face, withFallbacks(f.preferred, japanese));
+        QFont::insertSubstitutions(f.face, substitutes);
+        const QString family = firstInstalled(substitutes, installed);
+        if (!family.isEmpty())
+            installedFamilies()[f.face] = family;
     }
+}
+
+QString family(const QString& face)
+{
+    const auto found = installedFamilies().find(face);
+    return found == installedFamilies().end() ? face : found->second;
 }
 
 QFont font(const QString& face, int pixelSize, bool bold)
 {
-    QFont f(face);
+    // The installed family itself: matching the face name would first fail and then ask
+    // fontconfig for a fallback list, once for every size and weight, only to take the
+    // first substitute anyway.
+    QFont f(family(face));
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;

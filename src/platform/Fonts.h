@@ -16,7 +16,12 @@ QString pGothic(); // "ＭＳ Ｐゴシック", proportional: the windows and di
 // Faces that exist under their own name on this system are left alone.
 void installSubstitutions();
 
-// A font of face at a height in pixels.
+// The installed family that Qt finds for face through those substitutions: the first of
+// them that is installed. face itself when it is installed, or when no substitute is (or
+// before installSubstitutions).
+QString family(const QString& face);
+
+// A font of face at a height in pixels, in the family that stands for face.
 QFont font(const QString& face, int pixelSize, bool bold = false);
 
 // The fixed-pitch unit a of a grid: the width of "A" in font, in whole pixels (at least 1).

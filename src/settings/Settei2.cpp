@@ -1,6 +1,7 @@
 #include "settings/Settei2.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "platform/Text.h"
 #include "settings/OptionStore.h"
 #include "settings/OptionText.h"
@@ -35,9 +36,7 @@ TfrmSettei2::TfrmSettei2(SheetState& state, QWidget* parent)
     setObjectName(QStringLiteral("TfrmSettei2"));
     setWindowTitle(QStringLiteral(" 設　定"));
     setFixedSize(333, 160);
-    QFont font(sp::u8q("ＭＳ Ｐゴシック"));
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(fonts::font(fonts::pGothic(), 12));
 
     chkHandy = place<QCheckBox>(this, "chkHandy", 16, 16, 305, 17);
     chkHandy->setText(sp::u8q("ハンディの入力は、１ゲームあたりの得点で入力する。"));

@@ -238,6 +238,56 @@ class FileCommandsUiTest : public QObject {
         QTest::newRow("writable folder") << true;
     }
 
+    // The dialogs follow the folder of the last file chosen, whichever of them exists yet:
+    // a Read in the open dialog leads the save dialog's first opening, a file named on the
+    // command line both dialogs' first openings, and each later choice both again.
+    void dialogsOpenWhereTheLastFileWasChosen()
+    {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        const QByteArray sheet = bytes("ﾚｰﾝ#,所属,氏名,ﾊﾝﾃﾞｨ,1G,2G\r\n1,倶楽部,山田,0,150,160\r\n");
+        for (const QTemporaryDir* dir : {&first, &second}) {
+            QFile file(dir->filePath(QStringLiteral("a.csv")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(sheet);
+        }
+        const QString firstFolder = QDir(first.path()).absolutePath();
+        const QString secondFolder = QDir(second.path()).absolutePath();
+        uitest::FileDialogSeen seen;
+        {
+            MainWindowFixture& f = *fx;
+            f.chooseInNextFileDialog(first.path(), QStringLiteral("a.csv"), &seen);
+            QVERIFY(f.triggerAction(QStringLiteral("mnuRead")));
+            QCOMPARE(f.state().GameCount, 2);
+            f.chooseInNextFileDialog(second.path(), QString(), &seen); // cancelled
+            QVERIFY(f.triggerAction(QStringLiteral("mnuWrite")));
+            QCOMPARE(seen.objectName, QStringLiteral("SaveDialog1"));
+            QCOMPARE(seen.folder, firstFolder);
+            // A file named while both dialogs exist moves both.
+            f.main().runCommand(
+                [&] { files::readFileNamed(f.main(), second.filePath(QStringLiteral("a.csv"))); });
+            for (const char* command : {"mnuRead", "mnuWrite"}) {
+                f.chooseInNextFileDialog(first.path(), QString(), &seen);
+                QVERIFY(f.triggerAction(QString::fromLatin1(command)));
+                QCOMPARE(seen.folder, secondFolder);
+            }
+            QVERIFY(f.modals().unexpected().isEmpty());
+        }
+        // A file named before either dialog was ever shown.
+        cleanup();
+        init();
+        MainWindowFixture& f = *fx;
+        f.main().runCommand([&] { files::readFileNamed(f.main(), first.filePath(QStringLiteral("a.csv"))); });
+        QCOMPARE(f.state().GameCount, 2);
+        for (const char* command : {"mnuWrite", "mnuRead"}) {
+            f.chooseInNextFileDialog(second.path(), QString(), &seen);
+            QVERIFY(f.triggerAction(QString::fromLatin1(command)));
+            QCOMPARE(seen.folder, firstFolder);
+        }
+        QCOMPARE(QString::fromStdString(f.state().CurrentFileName), first.filePath(QStringLiteral("a.csv")));
+        QVERIFY(f.modals().unexpected().isEmpty());
+    }
+
     void saveDialogsStartWhereTheOperatorMayWrite()
     {
         QFETCH(bool, writable);

@@ -31,6 +31,8 @@ class PlatformTest : public QObject {
     void faceNamesFindJapaneseFonts_data();
     void faceNamesFindJapaneseFonts();
     void fixedPitchUnitIsTheWidthOfA();
+    void fontsAreTheFacesAsQtFindsThem_data();
+    void fontsAreTheFacesAsQtFindsThem();
     void qtSpeaksJapanese();
     void messageBoxKindsAndKeys_data();
     void messageBoxKindsAndKeys();
@@ -72,6 +74,43 @@ void PlatformTest::fixedPitchUnitIsTheWidthOfA()
     const int a = fonts::charWidth(f);
     QVERIFY(a >= 1);
     QCOMPARE(a, QFontMetrics(f).horizontalAdvance(QLatin1Char('A')));
+}
+
+void PlatformTest::fontsAreTheFacesAsQtFindsThem_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("gothic 15") << fonts::gothic() << 15 << false;
+    QTest::newRow("gothic 15 bold") << fonts::gothic() << 15 << true;
+    QTest::newRow("gothic 9") << fonts::gothic() << 9 << false;
+    QTest::newRow("p-gothic 12") << fonts::pGothic() << 12 << false;
+    QTest::newRow("p-gothic 16 bold") << fonts::pGothic() << 16 << true;
+    QTest::newRow("mincho 12") << fonts::mincho() << 12 << false;
+}
+
+// A font of a face is the font Qt finds for the face name itself through the substitutions:
+// the same family, style and measures.
+void PlatformTest::fontsAreTheFacesAsQtFindsThem()
+{
+    QFETCH(QString, face);
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    QFont named(face);
+    named.setPixelSize(pixels);
+    named.setBold(bold);
+    const QFont f = fonts::font(face, pixels, bold);
+    QCOMPARE(QFontInfo(f).family(), QFontInfo(named).family());
+    QCOMPARE(QFontInfo(QFont(fonts::family(face))).family(), QFontInfo(named).family());
+    QCOMPARE(QFontInfo(f).bold(), QFontInfo(named).bold());
+    QCOMPARE(QFontInfo(f).pixelSize(), pixels);
+    const QFontMetrics m(f);
+    const QFontMetrics n(named);
+    QCOMPARE(fonts::charWidth(f), fonts::charWidth(named));
+    QCOMPARE(m.height(), n.height());
+    QCOMPARE(m.ascent(), n.ascent());
+    const QString text = u8q("競技者数： 123人 ﾎﾞｳﾘﾝｸﾞ ①㈱髙");
+    QCOMPARE(m.horizontalAdvance(text), n.horizontalAdvance(text));
 }
 
 void PlatformTest::qtSpeaksJapanese()

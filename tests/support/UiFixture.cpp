@@ -261,8 +261,13 @@ void MainWindowFixture::chooseInNextFileDialog(const QString& folder, const QStr
         }
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (seen)
-            *seen = {dialog->objectName(),    dialog->nameFilters(),           dialog->acceptMode(),
-                     dialog->defaultSuffix(), edit ? edit->text() : QString(), dialog->parentWidget()};
+            *seen = {dialog->objectName(),
+                     dialog->nameFilters(),
+                     dialog->acceptMode(),
+                     dialog->defaultSuffix(),
+                     edit ? edit->text() : QString(),
+                     dialog->parentWidget(),
+                     dialog->directory().absolutePath()};
         if (name.isEmpty()) {
             dialog->reject();
             return;

@@ -34,6 +34,7 @@ struct FileDialogSeen {
     QString defaultSuffix;
     QString suggestedName; // the name field's text before the answer typed over it
     QWidget* parent = nullptr;
+    QString folder; // the folder it opened in
 };
 
 // Points QSettings (both formats, both scopes), QStandardPaths and the recovery copies at a
