@@ -10,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,30 @@ struct NumberText {
     char digits[24];
     std::size_t size;
 };
+
+// The cell of a number's decimal text. A short one (most) is put together in a register:
+// digits written to memory and read back at once as eight bytes would wait for the writes.
+CellRef numberCell(std::int64_t v, CellBytes& bytes)
+{
+    if (v <= -1000000 || v >= 10000000)
+        return bytes.append(NumberText(v));
+    auto a = static_cast<std::uint64_t>(v < 0 ? -v : v);
+    std::uint64_t x = 0; // the text's bytes, the first one lowest
+    std::size_t size = 0;
+    do {
+        x = x << 8 | ('0' + a % 10);
+        a /= 10;
+        ++size;
+    } while (a != 0);
+    if (v < 0) {
+        x = x << 8 | '-';
+        ++size;
+    }
+    char text[8];
+    for (int i = 0; i < 8; ++i) // the compiler makes this one store on a little-endian machine
+        text[i] = static_cast<char>(x >> (8 * i));
+    return CellRef::inlined8(text, size);
+}
 
 std::int64_t gameValue(std::string_view text)
 {
@@ -130,90 +155,100 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
     static const std::string hFirst = sjis("前半計");
     static const std::string hSecond = sjis("後半計");
 
-    // Each row's texts by column, added to lines in column order; the table takes the lines
-    // whole. Its old cells are given back first, so that old and new are never held at once.
-    std::array<std::string_view, kLayoutBCols> out{};
-    const auto cells = out.begin();
-    CellLines lines;
-    const auto addLine = [&] {
-        lines.beginLine();
-        for (int c = 0; c < cols; ++c)
-            lines.addCell(cells[c]);
-        out.fill({});
-    };
     const TableReset reset(table);
+    // The old cells are given back first, so that old and new are never held at once.
     giveBackCells(table, cols);
-    // Long texts: at most those copied from the sheet, and the key's digits.
-    lines.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols),
-                  static_cast<std::size_t>(rows),
-                  sheet.storeBytes() + static_cast<std::size_t>(rows) * 12 + 256);
 
-    cells[0] = hRank;
-    cells[1] = sheet.cell(0, 0);
-    cells[2] = hAffil;
-    cells[3] = sheet.cell(2, 0);
+    // The new cells, row after row in one index of rows x cols entries (every one written
+    // below) and one store; the table takes them whole.
+    TableCells made;
+    made.cols = cols;
+    made.packedRows = static_cast<std::size_t>(rows);
+    if (made.packedRows > 0xFFFFFFFFu / static_cast<std::size_t>(cols))
+        throw std::bad_alloc();
+    made.cells.resize(made.packedRows * static_cast<std::size_t>(cols));
+    // Long texts: at most those copied from the sheet, and the key's digits.
+    made.bytes.reserve(sheet.storeBytes() + static_cast<std::size_t>(rows) * 12 + 256);
+    CellBytes& bytes = made.bytes;
+    CellRef* cell = made.cells.data();
+
+    // A row's cells in column order: empty, copied from the sheet (a text held in place is
+    // taken as it is stored), a heading or a number's digits.
+    std::array<CellRef, kLayoutBCols> out{};
+    const auto number = [&bytes](std::int64_t v) { return numberCell(v, bytes); };
+    const auto copied = [&bytes](const RowView& row, int c) {
+        if (static_cast<std::size_t>(c) >= row.size())
+            return CellRef();
+        const CellRef& ref = row.ref(static_cast<std::size_t>(c));
+        return ref.isStored() ? bytes.append(row[static_cast<std::size_t>(c)]) : ref;
+    };
+    const auto text = [&bytes](std::string_view t) { return bytes.append(t); };
+    const auto addLine = [&] {
+        cell = std::copy_n(out.begin(), cols, cell);
+        out.fill(CellRef());
+    };
+
+    const RowView headings = sheet.row(0);
+    out[0] = text(hRank);
+    out[1] = copied(headings, 0);
+    out[2] = text(hAffil);
+    out[3] = copied(headings, 2);
     for (int g = 0; g < G; ++g)
-        cells[gameColumn(G, g)] = sheet.cell(4 + g, 0);
-    cells[scratchCol] = hScratch;
-    cells[hcap] = sheet.cell(3, 0);
-    cells[totalCol] = layoutB ? hTotalB : hTotalA;
+        out[static_cast<std::size_t>(gameColumn(G, g))] = copied(headings, 4 + g);
+    out[static_cast<std::size_t>(scratchCol)] = text(hScratch);
+    out[static_cast<std::size_t>(hcap)] = copied(headings, 3);
+    out[static_cast<std::size_t>(totalCol)] = text(layoutB ? hTotalB : hTotalA);
     if (layoutB) {
-        cells[7] = hFirst;
-        cells[11] = hSecond;
+        out[7] = text(hFirst);
+        out[11] = text(hSecond);
     }
-    cells[work] = hWork;
+    out[static_cast<std::size_t>(work)] = text(hWork);
     addLine();
 
     for (int r = 1; r < rows; ++r) {
         const RowView row = sheet.row(r);
         // A sheet narrower than its game count has empty cells where its columns end.
-        const auto in = [&row](int c) {
-            return static_cast<std::size_t>(c) < row.size() ? row[static_cast<std::size_t>(c)]
-                                                            : std::string_view();
-        };
-        cells[1] = in(0);
-        cells[2] = in(1);
-        cells[3] = in(2);
+        out[1] = copied(row, 0);
+        out[2] = copied(row, 1);
+        out[3] = copied(row, 2);
 
         std::int64_t H = row.size() > 3 ? readIntOr(row.ref(3), row[3], 0) : 0;
         if (options.handicap)
             H *= G;
         if (options.HDmushi_option)
             H = 0;
-        const NumberText handicapText(H);
         if (H != 0)
-            cells[hcap] = handicapText;
+            out[static_cast<std::size_t>(hcap)] = number(H);
 
         std::int64_t half[2] = {0, 0};
         std::int64_t high = 0;
         std::int64_t low = 999;
         for (int g = 0; g < G; ++g) {
-            const std::string_view text = in(4 + g);
-            cells[gameColumn(G, g)] = text;
+            const auto c = static_cast<std::size_t>(4 + g);
+            out[static_cast<std::size_t>(gameColumn(G, g))] = copied(row, 4 + g);
             // A text that is no integer counts as 0 in the sums and as 999 for the lowest
             // game; only a 0 is read again to tell which.
             std::int32_t digits = 0;
-            const bool plain =
-                static_cast<std::size_t>(4 + g) < row.size() && readInlineDigits(row.ref(4 + g), digits);
-            const std::int64_t asZero = plain ? digits : readIntOr(text, 0);
-            const std::int64_t asHigh = plain || asZero != 0 ? asZero : readIntOr(text, 999);
+            const bool inRow = c < row.size();
+            const bool plain = inRow && readInlineDigits(row.ref(c), digits);
+            const std::string_view t = inRow && !plain ? row[c] : std::string_view();
+            const std::int64_t asZero = plain ? digits : readIntOr(t, 0);
+            const std::int64_t asHigh = plain || asZero != 0 ? asZero : readIntOr(t, 999);
             half[layoutB && g >= 3 ? 1 : 0] += asZero;
             high = std::max(high, asZero);
             low = std::min(low, asHigh);
         }
         const std::int64_t S = half[0] + half[1];
-        const NumberText firstHalf(half[0]), secondHalf(half[1]), scratch(S), total(S + H),
-            key((1800 - S - H) * 1000000 + H * 1000 + (high - low));
         if (layoutB) {
-            cells[7] = firstHalf;
-            cells[11] = secondHalf;
+            out[7] = number(half[0]);
+            out[11] = number(half[1]);
         }
-        cells[scratchCol] = scratch;
-        cells[totalCol] = total;
-        cells[work] = key;
+        out[static_cast<std::size_t>(scratchCol)] = number(S);
+        out[static_cast<std::size_t>(totalCol)] = number(S + H);
+        out[static_cast<std::size_t>(work)] = number((1800 - S - H) * 1000000 + H * 1000 + (high - low));
         addLine();
     }
-    table.adoptLines(std::move(lines));
+    table.swapCells(made);
     if (rows > 1 && table.fixedRows() != 1)
         table.setFixedRows(1);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string>
+#include <string_view>
 
 // The number texts the team results table holds (grouping and fixed decimals are added only
 // when a cell is drawn or printed, printing/NumberFormat.h).
@@ -12,6 +14,19 @@ namespace sp {
 // when there are decimals, an exponent ("1.5E15", "1E-6") from 15 integer digits on or
 // below 0.00001.
 std::string generalNumberText(long double value);
+
+// A number's text in a buffer of its own, without a heap allocation.
+struct NumberChars {
+    char bytes[40];
+    std::size_t size = 0;
+    operator std::string_view() const { return {bytes, size}; }
+};
+
+// generalNumberText(value) for a value with no fraction (an integer, infinite or NaN).
+NumberChars integralNumberText(long double value);
+
+// generalNumberText(k * 0.1L) for a k with no fraction: the tenths the averages are made of.
+NumberChars tenthsNumberText(long double k);
 
 // std::trunc(value) without switching the floating-point unit's rounding mode, which is slow
 // on x87: below 2^62 the nearest integer comes from adding and taking away 1.5 * 2^63 (whose
