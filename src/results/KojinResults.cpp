@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <new>
@@ -48,28 +49,45 @@ struct NumberText {
     std::size_t size;
 };
 
-// The cell of a number's decimal text. A short one (most) is put together in a register:
-// digits written to memory and read back at once as eight bytes would wait for the writes.
-CellRef numberCell(std::int64_t v, CellBytes& bytes)
+// The cell of a number's decimal text. A short one (most) is put together in a register, its
+// digits worked out side by side: digits written to memory one by one and read back as eight
+// bytes at once would wait for the writes.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+CellRef
+longNumberCell(std::int64_t v, CellBytes& bytes)
+{
+    return bytes.append(NumberText(v));
+}
+
+inline CellRef numberCell(std::int64_t v, CellBytes& bytes)
 {
     if (v <= -1000000 || v >= 10000000)
-        return bytes.append(NumberText(v));
-    auto a = static_cast<std::uint64_t>(v < 0 ? -v : v);
-    std::uint64_t x = 0; // the text's bytes, the first one lowest
-    std::size_t size = 0;
-    do {
-        x = x << 8 | ('0' + a % 10);
-        a /= 10;
-        ++size;
-    } while (a != 0);
-    if (v < 0) {
+        return longNumberCell(v, bytes);
+    const auto a = static_cast<std::uint64_t>(v < 0 ? -v : v);
+    // Eight digits, the first in the lowest byte: four and four in 32-bit lanes, then two and
+    // two in 16-bit lanes, then one and one in bytes (x / 100 and x / 10 by multiplication,
+    // exact for these ranges).
+    const std::uint64_t fours = a / 10000 | (a % 10000) << 32;
+    const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007Fu;
+    const std::uint64_t twos = hundreds | (fours - 100 * hundreds) << 16;
+    const std::uint64_t tens = ((twos * 103) >> 10) & 0x000F000F000F000Fu;
+    const std::uint64_t digits = tens | (twos - 10 * tens) << 8;
+    // Without the leading zeros; 0 keeps one digit.
+    const int size = digits == 0 ? 1 : 8 - std::countr_zero(digits) / 8;
+    const int drop = 8 * (8 - size);
+    std::uint64_t x = (digits | 0x3030303030303030u) >> drop;
+    if (v < 0)
         x = x << 8 | '-';
-        ++size;
+    if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t y = 0;
+        for (int i = 0; i < 8; ++i)
+            y = y << 8 | ((x >> (8 * i)) & 0xFF);
+        x = y;
     }
-    char text[8];
-    for (int i = 0; i < 8; ++i) // the compiler makes this one store on a little-endian machine
-        text[i] = static_cast<char>(x >> (8 * i));
-    return CellRef::inlined8(text, size);
+    return CellRef::inlined8(reinterpret_cast<const char*>(&x),
+                             static_cast<std::size_t>(size + (v < 0 ? 1 : 0)));
 }
 
 std::int64_t gameValue(std::string_view text)
@@ -220,7 +238,8 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
         if (H != 0)
             out[static_cast<std::size_t>(hcap)] = number(H);
 
-        std::int64_t half[2] = {0, 0};
+        std::int64_t half0 = 0;
+        std::int64_t half1 = 0;
         std::int64_t high = 0;
         std::int64_t low = 999;
         for (int g = 0; g < G; ++g) {
@@ -234,14 +253,16 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
             const std::string_view t = inRow && !plain ? row[c] : std::string_view();
             const std::int64_t asZero = plain ? digits : readIntOr(t, 0);
             const std::int64_t asHigh = plain || asZero != 0 ? asZero : readIntOr(t, 999);
-            half[layoutB && g >= 3 ? 1 : 0] += asZero;
+            const bool second = layoutB && g >= 3;
+            half0 += second ? 0 : asZero;
+            half1 += second ? asZero : 0;
             high = std::max(high, asZero);
             low = std::min(low, asHigh);
         }
-        const std::int64_t S = half[0] + half[1];
+        const std::int64_t S = half0 + half1;
         if (layoutB) {
-            out[7] = number(half[0]);
-            out[11] = number(half[1]);
+            out[7] = number(half0);
+            out[11] = number(half1);
         }
         out[static_cast<std::size_t>(scratchCol)] = number(S);
         out[static_cast<std::size_t>(totalCol)] = number(S + H);
