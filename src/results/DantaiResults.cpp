@@ -16,6 +16,12 @@
 #include <string_view>
 #include <utility>
 
+#if defined(__GNUC__) || defined(__clang__)
+#define STRIKEPAD_TEAM_INLINE inline __attribute__((always_inline))
+#else
+#define STRIKEPAD_TEAM_INLINE inline
+#endif
+
 namespace sp {
 namespace {
 
@@ -24,7 +30,7 @@ constexpr int kValueCol = 6;
 
 // A name's hash from its bytes eight at a time, inline: most names of a sheet are long texts
 // of 10 to 30 bytes.
-std::uint32_t nameHash(std::string_view name)
+STRIKEPAD_TEAM_INLINE std::uint32_t nameHash(std::string_view name)
 {
     const char* p = name.data();
     std::size_t n = name.size();
@@ -55,7 +61,7 @@ std::uint32_t nameHash(std::string_view name)
 }
 
 // Whether n bytes at a and b are the same, compared eight at a time inline.
-bool sameBytes(const char* a, const char* b, std::size_t n)
+STRIKEPAD_TEAM_INLINE bool sameBytes(const char* a, const char* b, std::size_t n)
 {
     if (n >= 8) {
         for (; n > 8; a += 8, b += 8, n -= 8) {
@@ -76,7 +82,7 @@ bool sameBytes(const char* a, const char* b, std::size_t n)
     return true;
 }
 
-bool sameName(std::string_view a, std::string_view b)
+STRIKEPAD_TEAM_INLINE bool sameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && sameBytes(a.data(), b.data(), a.size());
 }
@@ -118,6 +124,9 @@ class TeamNames {
     }
 
     std::size_t count() const { return m_count; }
+
+    // The names one after another in order of their numbers.
+    std::string takeNames() { return std::move(m_names); }
 
     // Asks for the first slot of a name with this hash ahead of its lookup.
     void prefetchSlot(std::uint32_t hash) const
@@ -163,14 +172,18 @@ class TeamNames {
     std::string m_names;
 };
 
-// The teams of a sheet by team number (order of first appearance), their names texts of the
-// sheet, and the numbers in standing order.
+// The teams of a sheet by team number (order of first appearance), their names (in one text,
+// read in standing order without going back to the sheet), and the numbers in standing order.
 struct TeamTally {
-    std::vector<std::string_view> names;
+    std::string nameBytes;
+    std::vector<std::uint32_t> nameStarts;
+    std::vector<std::uint32_t> nameSizes;
     std::vector<Extended> pins;
     std::vector<std::int64_t> members;
     std::vector<Extended> averages;
     std::vector<std::uint32_t> order;
+
+    std::string_view name(std::size_t i) const { return {nameBytes.data() + nameStarts[i], nameSizes[i]}; }
 };
 
 // An extended value's bits as two integers that order as the value does (finite values, one
@@ -238,6 +251,7 @@ TeamTally tallyTeams(const TextTable& sheet, int gameCount, const Options& optio
     constexpr std::size_t kNamesAhead = 8;
     std::vector<std::uint32_t> numbers(count);
     TeamTally tally;
+    std::vector<std::uint32_t>& sizes = tally.nameSizes;
     TeamNames byName;
     byName.reserve(std::min<std::size_t>(count, 4096), std::min<std::size_t>(nameBytes, 65536));
     for (std::size_t u = 0; u < count; ++u) {
@@ -252,13 +266,17 @@ TeamTally tallyTeams(const TextTable& sheet, int gameCount, const Options& optio
             numbers[u] = numbers[u - 1];
         } else {
             const std::size_t n = byName.numberOf(name, t.hash);
-            if (n == tally.names.size())
-                tally.names.push_back(name);
+            if (n == sizes.size())
+                sizes.push_back(t.size);
             numbers[u] = static_cast<std::uint32_t>(n);
         }
     }
 
-    const std::size_t teams = tally.names.size();
+    const std::size_t teams = sizes.size();
+    tally.nameBytes = byName.takeNames();
+    tally.nameStarts.resize(teams);
+    for (std::size_t i = 0, at = 0; i < teams; at += sizes[i++])
+        tally.nameStarts[i] = static_cast<std::uint32_t>(at);
     tally.pins.assign(teams, 0);
     tally.members.assign(teams, 0);
     constexpr std::size_t kTalliesAhead = 16;
@@ -318,7 +336,7 @@ std::vector<Team> collectTeams(const TextTable& sheet, int gameCount, const Opti
     std::vector<Team> teams;
     teams.reserve(tally.order.size());
     for (const std::uint32_t i : tally.order)
-        teams.push_back(Team{std::string(tally.names[i]), tally.pins[i],
+        teams.push_back(Team{std::string(tally.name(i)), tally.pins[i],
                              static_cast<Extended>(tally.members[i]), tally.averages[i]});
     return teams;
 }
@@ -332,19 +350,21 @@ void computeDantai(const TextTable& sheet, int gameCount, const Options& options
     // Row 0 as it is, cut or padded to the columns, then a line of texts per team; the table
     // takes the lines whole.
     CellLines lines;
-    std::size_t nameBytes = 0;
-    for (const std::string_view name : tally.names)
-        nameBytes += name.size();
     const std::size_t teams = tally.order.size();
-    lines.reserve((teams + 1) * kCols, teams + 1, nameBytes + teams * 2 * sizeof(NumberChars) + 1024);
+    lines.reserve((teams + 1) * kCols, teams + 1,
+                  tally.nameBytes.size() + teams * 2 * sizeof(NumberChars) + 1024);
     lines.beginLine();
     for (int c = 0; c < kCols; ++c)
         lines.addCell(table.cell(c, 0));
-    for (const std::uint32_t i : tally.order) {
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t k = 0; k < teams; ++k) {
+        if (k + kAhead < teams)
+            prefetch(tally.nameBytes.data() + tally.nameStarts[tally.order[k + kAhead]]);
+        const std::uint32_t i = tally.order[k];
         const Extended average = tally.averages[i];
         lines.beginLine();
         lines.addCell({});
-        lines.addCell(tally.names[i]);
+        lines.addCell(tally.name(i));
         lines.addCell(integralNumberText(tally.pins[i]));
         lines.addCell(integralNumberText(static_cast<Extended>(tally.members[i])));
         lines.addCell(tenthsNumberText(truncated(average * 10 + 0.5L)));

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace sp {
 namespace {
@@ -23,6 +25,17 @@ NumberChars copied(const std::string& text)
     return out;
 }
 
+// An integral value below 2^62 in magnitude as an integer, without a library call: added to
+// 1.5 * 2^63 it is exact, and the sum's 64-bit significand is the value plus 0xC000000000000000.
+long long integerOf(long double value)
+{
+    static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended precision assumed");
+    const long double shifted = value + 0x1.8p63L;
+    std::uint64_t significand;
+    std::memcpy(&significand, &shifted, sizeof significand);
+    return static_cast<long long>(significand - 0xC000000000000000u);
+}
+
 } // namespace
 
 NumberChars integralNumberText(long double value)
@@ -32,7 +45,7 @@ NumberChars integralNumberText(long double value)
         return copied(generalNumberText(value));
     NumberChars out;
     out.size = static_cast<std::size_t>(
-        std::to_chars(out.bytes, out.bytes + sizeof out.bytes, std::llrint(value)).ptr - out.bytes);
+        std::to_chars(out.bytes, out.bytes + sizeof out.bytes, integerOf(value)).ptr - out.bytes);
     return out;
 }
 
@@ -42,7 +55,7 @@ NumberChars tenthsNumberText(long double k)
     // point when it is not 0.
     if (!(std::fabs(k) < 1e14L))
         return copied(generalNumberText(k * 0.1L));
-    const long long n = std::llrint(k);
+    const long long n = integerOf(k);
     const long long a = n < 0 ? -n : n;
     NumberChars out;
     char* p = out.bytes;
