@@ -257,8 +257,10 @@ TeamTally tallyTeams(const TextTable& sheet, int gameCount, const Options& optio
     for (std::size_t u = 0; u < count; ++u) {
         if (u + kSlotsAhead < count)
             byName.prefetchSlot(rowTeams[u + kSlotsAhead].hash);
-        if (u + kNamesAhead < count)
+        if (u + kNamesAhead < count) {
             byName.prefetchName(rowTeams[u + kNamesAhead].hash);
+            prefetch(rowTeams[u + kNamesAhead].name);
+        }
         const RowTeam& t = rowTeams[u];
         const std::string_view name(t.name, t.size);
         if (u > 0 && t.hash == rowTeams[u - 1].hash &&
@@ -347,32 +349,37 @@ void computeDantai(const TextTable& sheet, int gameCount, const Options& options
     const TeamTally tally = tallyTeams(sheet, gameCount, options);
     const auto G = static_cast<Extended>(gameCount);
 
-    // Row 0 as it is, cut or padded to the columns, then a line of texts per team; the table
-    // takes the lines whole.
-    CellLines lines;
+    // Row 0 as it is, cut or padded to the columns, then a row of texts per team, in one index
+    // and store that the table takes whole.
     const std::size_t teams = tally.order.size();
-    lines.reserve((teams + 1) * kCols, teams + 1,
-                  tally.nameBytes.size() + teams * 2 * sizeof(NumberChars) + 1024);
-    lines.beginLine();
+    TableCells made;
+    made.cols = kCols;
+    made.packedRows = teams + 1;
+    if (made.packedRows > 0xFFFFFFFFu / kCols)
+        throw std::bad_alloc();
+    made.cells.resize(made.packedRows * kCols);
+    CellBytes& bytes = made.bytes;
+    bytes.reserve(tally.nameBytes.size() + teams * 16 + 1024);
+    CellRef* cell = made.cells.data();
     for (int c = 0; c < kCols; ++c)
-        lines.addCell(table.cell(c, 0));
+        *cell++ = bytes.append(table.cell(c, 0));
     constexpr std::size_t kAhead = 8;
     for (std::size_t k = 0; k < teams; ++k) {
         if (k + kAhead < teams)
             prefetch(tally.nameBytes.data() + tally.nameStarts[tally.order[k + kAhead]]);
         const std::uint32_t i = tally.order[k];
         const Extended average = tally.averages[i];
-        lines.beginLine();
-        lines.addCell({});
-        lines.addCell(tally.name(i));
-        lines.addCell(integralNumberText(tally.pins[i]));
-        lines.addCell(integralNumberText(static_cast<Extended>(tally.members[i])));
-        lines.addCell(tenthsNumberText(truncated(average * 10 + 0.5L)));
-        lines.addCell(tenthsNumberText(truncated(average / G * 10 + 0.5L)));
-        lines.addCell(integralNumberText(200000 - truncated(100 * average)));
+        cell[0] = CellRef();
+        cell[1] = bytes.append(tally.name(i));
+        cell[2] = integralCell(tally.pins[i], bytes);
+        cell[3] = decimalCell(tally.members[i], bytes);
+        cell[4] = tenthsCell(truncated(average * 10 + 0.5L), bytes);
+        cell[5] = tenthsCell(truncated(average / G * 10 + 0.5L), bytes);
+        cell[6] = integralCell(200000 - truncated(100 * average), bytes);
+        cell += kCols;
     }
     const TableReset reset(table);
-    table.adoptLines(std::move(lines));
+    table.swapCells(made);
     if (table.rowCount() > 1 && table.fixedRows() != 1)
         table.setFixedRows(1);
 }

@@ -1,6 +1,7 @@
 #include "results/KojinResults.h"
 
 #include "printing/PrintTable.h"
+#include "results/NumberText.h"
 #include "sheet/CellNumber.h"
 #include "sheet/Cp932.h"
 #include "sheet/Failure.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstring>
 #include <new>
@@ -36,58 +36,6 @@ int gameColumn(int gameCount, int g)
 int handicapColumn(int gameCount)
 {
     return isLayoutB(gameCount) ? 13 : gameCount + 5;
-}
-
-// A number's decimal text, without a heap allocation.
-struct NumberText {
-    explicit NumberText(std::int64_t v)
-        : size(static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits))
-    {
-    }
-    operator std::string_view() const { return {digits, size}; }
-    char digits[24];
-    std::size_t size;
-};
-
-// The cell of a number's decimal text. A short one (most) is put together in a register, its
-// digits worked out side by side: digits written to memory one by one and read back as eight
-// bytes at once would wait for the writes.
-#if defined(__GNUC__) || defined(__clang__)
-__attribute__((noinline))
-#endif
-CellRef
-longNumberCell(std::int64_t v, CellBytes& bytes)
-{
-    return bytes.append(NumberText(v));
-}
-
-inline CellRef numberCell(std::int64_t v, CellBytes& bytes)
-{
-    if (v <= -1000000 || v >= 10000000)
-        return longNumberCell(v, bytes);
-    const auto a = static_cast<std::uint64_t>(v < 0 ? -v : v);
-    // Eight digits, the first in the lowest byte: four and four in 32-bit lanes, then two and
-    // two in 16-bit lanes, then one and one in bytes (x / 100 and x / 10 by multiplication,
-    // exact for these ranges).
-    const std::uint64_t fours = a / 10000 | (a % 10000) << 32;
-    const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007Fu;
-    const std::uint64_t twos = hundreds | (fours - 100 * hundreds) << 16;
-    const std::uint64_t tens = ((twos * 103) >> 10) & 0x000F000F000F000Fu;
-    const std::uint64_t digits = tens | (twos - 10 * tens) << 8;
-    // Without the leading zeros; 0 keeps one digit.
-    const int size = digits == 0 ? 1 : 8 - std::countr_zero(digits) / 8;
-    const int drop = 8 * (8 - size);
-    std::uint64_t x = (digits | 0x3030303030303030u) >> drop;
-    if (v < 0)
-        x = x << 8 | '-';
-    if constexpr (std::endian::native == std::endian::big) {
-        std::uint64_t y = 0;
-        for (int i = 0; i < 8; ++i)
-            y = y << 8 | ((x >> (8 * i)) & 0xFF);
-        x = y;
-    }
-    return CellRef::inlined8(reinterpret_cast<const char*>(&x),
-                             static_cast<std::size_t>(size + (v < 0 ? 1 : 0)));
 }
 
 std::int64_t gameValue(std::string_view text)
@@ -193,7 +141,7 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
     // A row's cells in column order: empty, copied from the sheet (a text held in place is
     // taken as it is stored), a heading or a number's digits.
     std::array<CellRef, kLayoutBCols> out{};
-    const auto number = [&bytes](std::int64_t v) { return numberCell(v, bytes); };
+    const auto number = [&bytes](std::int64_t v) { return decimalCell(v, bytes); };
     const auto copied = [&bytes](const RowView& row, int c) {
         if (static_cast<std::size_t>(c) >= row.size())
             return CellRef();

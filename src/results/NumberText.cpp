@@ -25,18 +25,14 @@ NumberChars copied(const std::string& text)
     return out;
 }
 
-// An integral value below 2^62 in magnitude as an integer, without a library call: added to
-// 1.5 * 2^63 it is exact, and the sum's 64-bit significand is the value plus 0xC000000000000000.
-long long integerOf(long double value)
-{
-    static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended precision assumed");
-    const long double shifted = value + 0x1.8p63L;
-    std::uint64_t significand;
-    std::memcpy(&significand, &shifted, sizeof significand);
-    return static_cast<long long>(significand - 0xC000000000000000u);
-}
-
 } // namespace
+
+CellRef detail::longDecimalCell(std::int64_t v, CellBytes& bytes)
+{
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    return bytes.append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
 
 NumberChars integralNumberText(long double value)
 {
