@@ -87,6 +87,27 @@ STRIKEPAD_TEAM_INLINE bool sameName(std::string_view a, std::string_view b)
     return a.size() == b.size() && sameBytes(a.data(), b.data(), a.size());
 }
 
+// The value of plain digits (up to seven) or of an empty cell (0) held in place in cell;
+// plain is cleared for any other text, whose value here means nothing. As readInlineDigits,
+// without a branch.
+STRIKEPAD_TEAM_INLINE std::int64_t plainValue(const CellRef& cell, bool& plain)
+{
+    const std::uint64_t x = cell.littleBits();
+    const auto size = static_cast<unsigned>(x >> 56); // above 7 for a stored text
+    const unsigned s = size & 7;
+    const std::uint64_t mask = (std::uint64_t(1) << (8 * s)) - 1;
+    const std::uint64_t bytes = x & mask;
+    const std::uint64_t digits = bytes & 0x0F0F0F0F0F0F0F0Fu;
+    plain &= size <= CellRef::kInlineMax && (bytes & 0xF0F0F0F0F0F0F0F0u) == (0x3030303030303030u & mask) &&
+             ((digits + (0x0606060606060606u & mask)) & 0xF0F0F0F0F0F0F0F0u) == 0;
+    // The digits in the top bytes, the first one highest in value (no digits: none moved).
+    std::uint64_t v = digits << ((8 * (8 - s)) & 63);
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+    return static_cast<std::int64_t>(v);
+}
+
 // Team numbers by name: open addressing on the names' hashes, at most half full, each slot
 // with where its name lies among the names kept together, so that a lookup reads the slot
 // and the name only.
@@ -236,9 +257,19 @@ TeamTally tallyTeams(const TextTable& sheet, int gameCount, const Options& optio
         std::string_view name = row.size() > 1 ? row[1] : std::string_view();
         if (name.empty())
             name = unnamed;
-        std::int64_t pins = row.size() > 3 ? number(row, 3) * handicapTimes : 0;
+        // Plain digits and empty cells (most) read without a branch; a row with any other
+        // text is read again cell by cell.
+        std::int64_t pins = 0;
+        bool plain = true;
+        if (cols > 3)
+            pins = plainValue(row.ref(3), plain) * handicapTimes;
         for (std::size_t c = 4; c < cols; ++c)
-            pins += number(row, c);
+            pins += plainValue(row.ref(c), plain);
+        if (!plain) {
+            pins = row.size() > 3 ? number(row, 3) * handicapTimes : 0;
+            for (std::size_t c = 4; c < cols; ++c)
+                pins += number(row, c);
+        }
         rowPins[u] = pins;
         rowTeams[u] = {name.data(), static_cast<std::uint32_t>(name.size()), nameHash(name)};
         nameBytes += name.size();
@@ -253,7 +284,7 @@ TeamTally tallyTeams(const TextTable& sheet, int gameCount, const Options& optio
     TeamTally tally;
     std::vector<std::uint32_t>& sizes = tally.nameSizes;
     TeamNames byName;
-    byName.reserve(std::min<std::size_t>(count, 4096), std::min<std::size_t>(nameBytes, 65536));
+    byName.reserve(std::min<std::size_t>(count, 16384), std::min<std::size_t>(nameBytes, 262144));
     for (std::size_t u = 0; u < count; ++u) {
         if (u + kSlotsAhead < count)
             byName.prefetchSlot(rowTeams[u + kSlotsAhead].hash);
