@@ -87,10 +87,11 @@ STRIKEPAD_TEAM_INLINE bool sameName(std::string_view a, std::string_view b)
     return a.size() == b.size() && sameBytes(a.data(), b.data(), a.size());
 }
 
-// The value of plain digits (up to seven) or of an empty cell (0) held in place in cell;
-// plain is cleared for any other text, whose value here means nothing. As readInlineDigits,
-// without a branch.
-STRIKEPAD_TEAM_INLINE std::int64_t plainValue(const CellRef& cell, bool& plain)
+// Plain digits (up to seven) or an empty cell held in place in cell, placed for summing: the
+// digit of 10^k in byte 7 - k. plain is cleared for any other text (whose bytes here mean
+// nothing). As readInlineDigits, without a branch, and with no multiplication: the digits of
+// many cells are added first and their value worked out once (digitsValue).
+STRIKEPAD_TEAM_INLINE std::uint64_t placedDigits(const CellRef& cell, bool& plain)
 {
     const std::uint64_t x = cell.littleBits();
     const auto size = static_cast<unsigned>(x >> 56); // above 7 for a stored text
@@ -100,12 +101,19 @@ STRIKEPAD_TEAM_INLINE std::int64_t plainValue(const CellRef& cell, bool& plain)
     const std::uint64_t digits = bytes & 0x0F0F0F0F0F0F0F0Fu;
     plain &= size <= CellRef::kInlineMax && (bytes & 0xF0F0F0F0F0F0F0F0u) == (0x3030303030303030u & mask) &&
              ((digits + (0x0606060606060606u & mask)) & 0xF0F0F0F0F0F0F0F0u) == 0;
-    // The digits in the top bytes, the first one highest in value (no digits: none moved).
-    std::uint64_t v = digits << ((8 * (8 - s)) & 63);
-    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
-    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
-    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
-    return static_cast<std::int64_t>(v);
+    return digits << ((8 * (8 - s)) & 63);
+}
+
+// Digit sums of up to this many cells fit their bytes (9 each, at most 252).
+constexpr std::size_t kPlacedCells = 28;
+
+// The value of a sum of at most kPlacedCells placed digits: pairs of bytes in 16-bit lanes,
+// then fours in 32-bit lanes, then the whole.
+STRIKEPAD_TEAM_INLINE std::int64_t digitsValue(std::uint64_t v)
+{
+    const std::uint64_t pairs = (v & 0x00FF00FF00FF00FFu) * 10 + ((v >> 8) & 0x00FF00FF00FF00FFu);
+    const std::uint64_t fours = (pairs & 0x0000FFFF0000FFFFu) * 100 + ((pairs >> 16) & 0x0000FFFF0000FFFFu);
+    return static_cast<std::int64_t>((fours & 0xFFFFFFFFu) * 10000 + (fours >> 32));
 }
 
 // Team numbers by name: open addressing on the names' hashes, at most half full, each slot
@@ -262,9 +270,13 @@ TeamTally tallyTeams(const TextTable& sheet, int gameCount, const Options& optio
         std::int64_t pins = 0;
         bool plain = true;
         if (cols > 3)
-            pins = plainValue(row.ref(3), plain) * handicapTimes;
-        for (std::size_t c = 4; c < cols; ++c)
-            pins += plainValue(row.ref(c), plain);
+            pins = digitsValue(placedDigits(row.ref(3), plain)) * handicapTimes;
+        for (std::size_t c = 4; c < cols; c += kPlacedCells) {
+            std::uint64_t sum = 0;
+            for (std::size_t k = c; k < std::min(cols, c + kPlacedCells); ++k)
+                sum += placedDigits(row.ref(k), plain);
+            pins += digitsValue(sum);
+        }
         if (!plain) {
             pins = row.size() > 3 ? number(row, 3) * handicapTimes : 0;
             for (std::size_t c = 4; c < cols; ++c)
