@@ -298,12 +298,25 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
         const bool tied = (i < N && key[u] == key[u + 1]) || rank[u] != i;
         char text[16];
         std::size_t size = 0;
+        const char tie = tied ? '?' : ' ';
         if (!ranked[u]) {
             std::memcpy(text, " --", 3);
             size = 3;
-        } else {
+            text[size++] = tie;
+        } else if (
             // The group's first row, then down past non-ranked rows (row i itself is ranked).
             const int shown = seq[static_cast<std::size_t>(nextRanked[static_cast<std::size_t>(rank[u])])];
+            shown < 1000000) {
+            // Most ranks: the text put together in a register and written at once, as the
+            // table reads it back at once.
+            std::uint64_t x;
+            const std::size_t n = detail::shortDigits(static_cast<std::uint64_t>(shown), x);
+            const std::size_t pad = n < 3 ? 3 - n : 0;
+            x = x << (8 * pad) | (0x202020u >> (8 * (3 - pad)));
+            size = n + pad;
+            x |= std::uint64_t(static_cast<unsigned char>(tie)) << (8 * size++);
+            detail::storeBytes(x, text);
+        } else {
             char digits[12];
             const auto n =
                 static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, shown).ptr - digits);
@@ -311,8 +324,8 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
             size = std::max<std::size_t>(n, 3);
             std::memset(text, ' ', size - n);
             std::memcpy(text + size - n, digits, n);
+            text[size++] = tie;
         }
-        text[size++] = tied ? '?' : ' ';
         longestRank = std::max(longestRank, size);
         table.setCell(0, i, std::string_view(text, size));
     }

@@ -64,8 +64,8 @@ inline std::size_t shortDigits(std::uint64_t a, std::uint64_t& x)
     return static_cast<std::size_t>(size);
 }
 
-// The cell of the size bytes of x, the first one lowest (size at most 7).
-inline CellRef cellOfBytes(std::uint64_t x, std::size_t size)
+// The eight bytes of x, the first one lowest, written to out at once.
+inline void storeBytes(std::uint64_t x, char* out)
 {
     if constexpr (std::endian::native == std::endian::big) {
         std::uint64_t y = 0;
@@ -73,7 +73,15 @@ inline CellRef cellOfBytes(std::uint64_t x, std::size_t size)
             y = y << 8 | ((x >> (8 * i)) & 0xFF);
         x = y;
     }
-    return CellRef::inlined8(reinterpret_cast<const char*>(&x), size);
+    std::memcpy(out, &x, 8);
+}
+
+// The cell of the size bytes of x, the first one lowest (size at most 7).
+inline CellRef cellOfBytes(std::uint64_t x, std::size_t size)
+{
+    char text[8];
+    storeBytes(x, text);
+    return CellRef::inlined8(text, size);
 }
 
 CellRef longDecimalCell(std::int64_t v, CellBytes& bytes);

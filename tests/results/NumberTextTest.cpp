@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <string_view>
@@ -71,11 +73,44 @@ TEST(NumberText, IntegralAndTenthsTextsAsTheGeneralText)
     }
     const long double inf = std::numeric_limits<long double>::infinity();
     values.insert(values.end(), {-0.0L, inf, -inf, std::numeric_limits<long double>::quiet_NaN()});
+    CellBytes bytes;
     for (const long double v : values) {
         ASSERT_EQ(std::string_view(integralNumberText(v)), generalNumberText(v)) << static_cast<double>(v);
         ASSERT_EQ(std::string_view(tenthsNumberText(v)), generalNumberText(v * 0.1L))
             << static_cast<double>(v);
+        // The cells of the tables hold the same texts.
+        bytes.clear();
+        ASSERT_EQ(integralCell(v, bytes).view(bytes.data()), generalNumberText(v)) << static_cast<double>(v);
+        bytes.clear();
+        ASSERT_EQ(tenthsCell(v, bytes).view(bytes.data()), generalNumberText(v * 0.1L))
+            << static_cast<double>(v);
     }
+}
+
+// Decimal cells put together in a register hold the digits std::to_chars writes: every value
+// held in place and those around, and values of every size.
+TEST(NumberText, DecimalCellsAsTheDecimalText)
+{
+    CellBytes bytes;
+    const auto check = [&bytes](std::int64_t v) {
+        bytes.clear();
+        const CellRef cell = decimalCell(v, bytes);
+        char digits[24];
+        const std::string_view expected(
+            digits, static_cast<std::size_t>(std::to_chars(digits, digits + 24, v).ptr - digits));
+        // One comparison a value; the assertion only where they differ.
+        if (cell.view(bytes.data()) != expected || cell.isStored() != (expected.size() > CellRef::kInlineMax))
+            return ::testing::AssertionResult(false) << v << ": " << cell.view(bytes.data());
+        return ::testing::AssertionSuccess();
+    };
+    for (std::int64_t v = -1100000; v <= 11000000; ++v)
+        if (const auto result = check(v); !result)
+            ASSERT_TRUE(result);
+    std::mt19937_64 rng(9);
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_TRUE(check(static_cast<std::int64_t>(rng() >> (rng() % 64)) * (i % 2 ? 1 : -1)));
+    EXPECT_TRUE(check(std::numeric_limits<std::int64_t>::max()));
+    EXPECT_TRUE(check(std::numeric_limits<std::int64_t>::min() + 1));
 }
 
 TEST(NumberText, TruncationWithoutTheRoundingModeAsStdTrunc)
