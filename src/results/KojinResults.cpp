@@ -173,18 +173,21 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
 
     for (int r = 1; r < rows; ++r) {
         const RowView row = sheet.row(r);
-        // A sheet narrower than its game count has empty cells where its columns end.
-        out[1] = copied(row, 0);
-        out[2] = copied(row, 1);
-        out[3] = copied(row, 2);
+        // Every cell of the row is written, straight into the index. A sheet narrower than
+        // its game count has empty cells where its columns end.
+        CellRef* const line = cell;
+        cell += cols;
+        line[0] = CellRef();
+        line[1] = copied(row, 0);
+        line[2] = copied(row, 1);
+        line[3] = copied(row, 2);
 
         std::int64_t H = row.size() > 3 ? readIntOr(row.ref(3), row[3], 0) : 0;
         if (options.handicap)
             H *= G;
         if (options.HDmushi_option)
             H = 0;
-        if (H != 0)
-            out[static_cast<std::size_t>(hcap)] = number(H);
+        line[hcap] = H != 0 ? number(H) : CellRef();
 
         std::int64_t half0 = 0;
         std::int64_t half1 = 0;
@@ -192,7 +195,7 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
         std::int64_t low = 999;
         for (int g = 0; g < G; ++g) {
             const auto c = static_cast<std::size_t>(4 + g);
-            out[static_cast<std::size_t>(gameColumn(G, g))] = copied(row, 4 + g);
+            line[gameColumn(G, g)] = copied(row, 4 + g);
             // A text that is no integer counts as 0 in the sums and as 999 for the lowest
             // game; only a 0 is read again to tell which.
             std::int32_t digits = 0;
@@ -209,13 +212,12 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
         }
         const std::int64_t S = half0 + half1;
         if (layoutB) {
-            out[7] = number(half0);
-            out[11] = number(half1);
+            line[7] = number(half0);
+            line[11] = number(half1);
         }
-        out[static_cast<std::size_t>(scratchCol)] = number(S);
-        out[static_cast<std::size_t>(totalCol)] = number(S + H);
-        out[static_cast<std::size_t>(work)] = number((1800 - S - H) * 1000000 + H * 1000 + (high - low));
-        addLine();
+        line[scratchCol] = number(S);
+        line[totalCol] = number(S + H);
+        line[work] = number((1800 - S - H) * 1000000 + H * 1000 + (high - low));
     }
     table.swapCells(made);
     if (rows > 1 && table.fixedRows() != 1)
