@@ -8,11 +8,19 @@
 #include "sheet/TableUtils.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <new>
 #include <string_view>
+#include <utility>
+
+#if defined(__GNUC__) || defined(__clang__)
+#define STRIKEPAD_TEAM_INLINE inline __attribute__((always_inline))
+#else
+#define STRIKEPAD_TEAM_INLINE inline
+#endif
 
 namespace sp {
 namespace {
@@ -20,14 +28,105 @@ namespace {
 constexpr int kCols = 7;
 constexpr int kValueCol = 6;
 
+// A name's hash from its bytes eight at a time, inline: most names of a sheet are long texts
+// of 10 to 30 bytes.
+STRIKEPAD_TEAM_INLINE std::uint32_t nameHash(std::string_view name)
+{
+    const char* p = name.data();
+    std::size_t n = name.size();
+    std::uint64_t h = 0x9E3779B97F4A7C15u * (n + 1);
+    const auto mix = [&h](std::uint64_t w) {
+        h = (h ^ w) * 0xBF58476D1CE4E5B9u;
+        h ^= h >> 31;
+    };
+    if (n >= 8) {
+        for (; n > 8; p += 8, n -= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            mix(w);
+        }
+        // The last eight bytes, overlapping those before when the size is no multiple of 8.
+        std::uint64_t w;
+        std::memcpy(&w, p + n - 8, 8);
+        mix(w);
+    } else {
+        std::uint64_t w = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            w |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+        mix(w);
+    }
+    h ^= h >> 29;
+    h *= 0x94D049BB133111EBu;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+// Whether n bytes at a and b are the same, compared eight at a time inline.
+STRIKEPAD_TEAM_INLINE bool sameBytes(const char* a, const char* b, std::size_t n)
+{
+    if (n >= 8) {
+        for (; n > 8; a += 8, b += 8, n -= 8) {
+            std::uint64_t x, y;
+            std::memcpy(&x, a, 8);
+            std::memcpy(&y, b, 8);
+            if (x != y)
+                return false;
+        }
+        std::uint64_t x, y;
+        std::memcpy(&x, a + n - 8, 8);
+        std::memcpy(&y, b + n - 8, 8);
+        return x == y;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+STRIKEPAD_TEAM_INLINE bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && sameBytes(a.data(), b.data(), a.size());
+}
+
+// Plain digits (up to seven) or an empty cell held in place in cell, placed for summing: the
+// digit of 10^k in byte 7 - k. plain is cleared for any other text (whose bytes here mean
+// nothing). As readInlineDigits, without a branch, and with no multiplication: the digits of
+// many cells are added first and their value worked out once (digitsValue).
+STRIKEPAD_TEAM_INLINE std::uint64_t placedDigits(const CellRef& cell, bool& plain)
+{
+    const std::uint64_t x = cell.littleBits();
+    const auto size = static_cast<unsigned>(x >> 56); // above 7 for a stored text
+    const unsigned s = size & 7;
+    const std::uint64_t mask = (std::uint64_t(1) << (8 * s)) - 1;
+    const std::uint64_t bytes = x & mask;
+    const std::uint64_t digits = bytes & 0x0F0F0F0F0F0F0F0Fu;
+    plain &= size <= CellRef::kInlineMax && (bytes & 0xF0F0F0F0F0F0F0F0u) == (0x3030303030303030u & mask) &&
+             ((digits + (0x0606060606060606u & mask)) & 0xF0F0F0F0F0F0F0F0u) == 0;
+    return digits << ((8 * (8 - s)) & 63);
+}
+
+// Digit sums of up to this many cells fit their bytes (9 each, at most 252).
+constexpr std::size_t kPlacedCells = 28;
+
+// The value of a sum of at most kPlacedCells placed digits: pairs of bytes in 16-bit lanes,
+// then fours in 32-bit lanes, then the whole.
+STRIKEPAD_TEAM_INLINE std::int64_t digitsValue(std::uint64_t v)
+{
+    const std::uint64_t pairs = (v & 0x00FF00FF00FF00FFu) * 10 + ((v >> 8) & 0x00FF00FF00FF00FFu);
+    const std::uint64_t fours = (pairs & 0x0000FFFF0000FFFFu) * 100 + ((pairs >> 16) & 0x0000FFFF0000FFFFu);
+    return static_cast<std::int64_t>((fours & 0xFFFFFFFFu) * 10000 + (fours >> 32));
+}
+
 // Team numbers by name: open addressing on the names' hashes, at most half full, each slot
 // with where its name lies among the names kept together, so that a lookup reads the slot
 // and the name only.
 class TeamNames {
   public:
-    static std::uint32_t hashOf(std::string_view name)
+    // Room for about teams teams without growing.
+    void reserve(std::size_t teams, std::size_t nameBytes)
     {
-        return static_cast<std::uint32_t>(std::hash<std::string_view>()(name));
+        while (m_slots.size() < 2 * teams)
+            grow();
+        m_names.reserve(nameBytes);
     }
 
     // The number of the team called name (its hash given); a new name gets the next number,
@@ -47,12 +146,16 @@ class TeamNames {
                 m_names += name;
                 return m_count - 1;
             }
-            if (slot.hash == hash && std::string_view(m_names.data() + slot.start, slot.size) == name)
+            if (slot.hash == hash && slot.size == name.size() &&
+                sameBytes(m_names.data() + slot.start, name.data(), name.size()))
                 return slot.number - 1;
         }
     }
 
     std::size_t count() const { return m_count; }
+
+    // The names one after another in order of their numbers.
+    std::string takeNames() { return std::move(m_names); }
 
     // Asks for the first slot of a name with this hash ahead of its lookup.
     void prefetchSlot(std::uint32_t hash) const
@@ -98,6 +201,160 @@ class TeamNames {
     std::string m_names;
 };
 
+// The teams of a sheet by team number (order of first appearance), their names (in one text,
+// read in standing order without going back to the sheet), and the numbers in standing order.
+struct TeamTally {
+    std::string nameBytes;
+    std::vector<std::uint32_t> nameStarts;
+    std::vector<std::uint32_t> nameSizes;
+    std::vector<Extended> pins;
+    std::vector<std::int64_t> members;
+    std::vector<Extended> averages;
+    std::vector<std::uint32_t> order;
+
+    std::string_view name(std::size_t i) const { return {nameBytes.data() + nameStarts[i], nameSizes[i]}; }
+};
+
+// An extended value's bits as two integers that order as the value does (finite values, one
+// zero): the sign and exponent with the significand's top 48 bits, then its low 16 bits.
+std::pair<std::uint64_t, std::uint16_t> orderedBits(Extended value)
+{
+    unsigned char raw[sizeof(Extended)];
+    std::memcpy(raw, &value, sizeof raw);
+    std::uint64_t significand;
+    std::uint16_t signExponent;
+    std::memcpy(&significand, raw, 8);
+    std::memcpy(&signExponent, raw + 8, 2);
+    if (value == 0)
+        return {std::uint64_t(1) << 63, 0};
+    std::uint64_t high = std::uint64_t(signExponent) << 48 | significand >> 16;
+    auto low = static_cast<std::uint16_t>(significand);
+    if (signExponent & 0x8000) {
+        high = ~high;
+        low = static_cast<std::uint16_t>(~low);
+    } else {
+        high |= std::uint64_t(1) << 63;
+    }
+    return {high, low};
+}
+
+TeamTally tallyTeams(const TextTable& sheet, int gameCount, const Options& options)
+{
+    static const std::string unnamed = sjis("（無名）");
+    const int rows = sheet.rowCount();
+    const std::size_t count = rows > 1 ? static_cast<std::size_t>(rows) - 1 : 0;
+
+    // In row order, with no look-up: each row's pins, team name and the name's hash.
+    struct RowTeam {
+        const char* name;
+        std::uint32_t size;
+        std::uint32_t hash;
+    };
+    std::vector<std::int64_t> rowPins(count);
+    std::vector<RowTeam> rowTeams(count);
+    const auto cols = static_cast<std::size_t>(sheet.colCount());
+    const std::int64_t handicapTimes = options.HDmushi_option ? 0 : options.handicap ? gameCount : 1;
+    const auto number = [](const RowView& row, std::size_t c) {
+        std::int32_t value;
+        return readInlineDigits(row.ref(c), value) ? value : readIntOr(row[c], 0);
+    };
+    std::size_t nameBytes = 0;
+    for (std::size_t u = 0; u < count; ++u) {
+        const RowView row = sheet.row(static_cast<int>(u) + 1);
+        // A table narrower than the sheet's layout has empty cells where its columns end.
+        std::string_view name = row.size() > 1 ? row[1] : std::string_view();
+        if (name.empty())
+            name = unnamed;
+        // Plain digits and empty cells (most) read without a branch; a row with any other
+        // text is read again cell by cell.
+        std::int64_t pins = 0;
+        bool plain = true;
+        if (cols > 3)
+            pins = digitsValue(placedDigits(row.ref(3), plain)) * handicapTimes;
+        for (std::size_t c = 4; c < cols; c += kPlacedCells) {
+            std::uint64_t sum = 0;
+            for (std::size_t k = c; k < std::min(cols, c + kPlacedCells); ++k)
+                sum += placedDigits(row.ref(k), plain);
+            pins += digitsValue(sum);
+        }
+        if (!plain) {
+            pins = row.size() > 3 ? number(row, 3) * handicapTimes : 0;
+            for (std::size_t c = 4; c < cols; ++c)
+                pins += number(row, c);
+        }
+        rowPins[u] = pins;
+        rowTeams[u] = {name.data(), static_cast<std::uint32_t>(name.size()), nameHash(name)};
+        nameBytes += name.size();
+    }
+
+    // Each row's team number. The slots and names of rows further on are asked for ahead, so
+    // that the random reads of many rows overlap; a row of the team of the row before (as
+    // sheets entered team by team have) needs no look-up.
+    constexpr std::size_t kSlotsAhead = 16;
+    constexpr std::size_t kNamesAhead = 8;
+    std::vector<std::uint32_t> numbers(count);
+    TeamTally tally;
+    std::vector<std::uint32_t>& sizes = tally.nameSizes;
+    TeamNames byName;
+    byName.reserve(std::min<std::size_t>(count, 16384), std::min<std::size_t>(nameBytes, 262144));
+    for (std::size_t u = 0; u < count; ++u) {
+        if (u + kSlotsAhead < count)
+            byName.prefetchSlot(rowTeams[u + kSlotsAhead].hash);
+        if (u + kNamesAhead < count) {
+            byName.prefetchName(rowTeams[u + kNamesAhead].hash);
+            prefetch(rowTeams[u + kNamesAhead].name);
+        }
+        const RowTeam& t = rowTeams[u];
+        const std::string_view name(t.name, t.size);
+        if (u > 0 && t.hash == rowTeams[u - 1].hash &&
+            sameName(name, {rowTeams[u - 1].name, rowTeams[u - 1].size})) {
+            numbers[u] = numbers[u - 1];
+        } else {
+            const std::size_t n = byName.numberOf(name, t.hash);
+            if (n == sizes.size())
+                sizes.push_back(t.size);
+            numbers[u] = static_cast<std::uint32_t>(n);
+        }
+    }
+
+    const std::size_t teams = sizes.size();
+    tally.nameBytes = byName.takeNames();
+    tally.nameStarts.resize(teams);
+    for (std::size_t i = 0, at = 0; i < teams; at += sizes[i++])
+        tally.nameStarts[i] = static_cast<std::uint32_t>(at);
+    tally.pins.assign(teams, 0);
+    tally.members.assign(teams, 0);
+    constexpr std::size_t kTalliesAhead = 16;
+    for (std::size_t u = 0; u < count; ++u) {
+        if (u + kTalliesAhead < count) {
+            prefetch(&tally.pins[numbers[u + kTalliesAhead]]);
+            prefetch(&tally.members[numbers[u + kTalliesAhead]]);
+        }
+        tally.pins[numbers[u]] += static_cast<Extended>(rowPins[u]);
+        tally.members[numbers[u]] += 1;
+    }
+
+    // Highest average first, equal averages in order of first appearance: one sort of keys
+    // that hold the average's bits, inverted, and the team number.
+    tally.averages.resize(teams);
+    struct Key {
+        std::uint64_t high;
+        std::uint64_t low;
+        bool operator<(const Key& o) const { return high != o.high ? high < o.high : low < o.low; }
+    };
+    std::vector<Key> keys(teams);
+    for (std::size_t i = 0; i < teams; ++i) {
+        tally.averages[i] = tally.pins[i] / static_cast<Extended>(tally.members[i]);
+        const auto [high, low] = orderedBits(tally.averages[i]);
+        keys[i] = {~high, std::uint64_t(static_cast<std::uint16_t>(~low)) << 32 | i};
+    }
+    std::sort(keys.begin(), keys.end());
+    tally.order.resize(teams);
+    for (std::size_t i = 0; i < teams; ++i)
+        tally.order[i] = static_cast<std::uint32_t>(keys[i].low);
+    return tally;
+}
+
 } // namespace
 
 void checkDantaiGameCount(int gameCount)
@@ -120,117 +377,54 @@ void writeDantaiHeadings(TextTable& table)
 
 std::vector<Team> collectTeams(const TextTable& sheet, int gameCount, const Options& options)
 {
-    static const std::string unnamed = sjis("（無名）");
-    // By team number: the name (a text of the sheet), the pins and the members, kept apart so
-    // that the pass over the rows touches little memory; the teams are made once at the end.
-    struct Tally {
-        Extended pins = 0;
-        std::int64_t members = 0;
-    };
-    const int rows = sheet.rowCount();
-    const std::size_t count = rows > 1 ? static_cast<std::size_t>(rows) - 1 : 0;
-    const auto nameOf = [&sheet](int r) {
-        const RowView row = sheet.row(r);
-        return row.size() > 1 && !row[1].empty() ? row[1] : std::string_view(unnamed);
-    };
-
-    // In row order, with no look-up: each row's pins and the hash of its team's name.
-    std::vector<std::int64_t> rowPins(count);
-    std::vector<std::uint32_t> hashes(count);
-    const int cols = sheet.colCount();
-    for (int r = 1; r < rows; ++r) {
-        const RowView row = sheet.row(r);
-        // A table narrower than the sheet's layout has empty cells where its columns end.
-        const auto cell = [&row](std::size_t c) { return c < row.size() ? row[c] : std::string_view(); };
-        const std::string_view name = cell(1).empty() ? std::string_view(unnamed) : cell(1);
-        std::int64_t pins = row.size() > 3 ? readIntOr(row.ref(3), row[3], 0) : 0;
-        if (options.handicap)
-            pins *= gameCount;
-        if (options.HDmushi_option)
-            pins = 0;
-        for (std::size_t c = 4; c < static_cast<std::size_t>(cols); ++c)
-            pins += readIntOr(row.ref(c), row[c], 0);
-        const auto u = static_cast<std::size_t>(r) - 1;
-        rowPins[u] = pins;
-        hashes[u] = TeamNames::hashOf(name);
-    }
-
-    // Each row's team number. The slots and names of rows further on are asked for ahead, so
-    // that the random reads of many rows overlap; a row of the team of the row before (as
-    // sheets entered team by team have) needs no look-up.
-    constexpr std::size_t kSlotsAhead = 16;
-    constexpr std::size_t kNamesAhead = 8;
-    std::vector<std::uint32_t> numbers(count);
-    std::vector<std::string_view> names;
-    TeamNames byName;
-    std::string_view previous;
-    for (std::size_t u = 0; u < count; ++u) {
-        if (u + kSlotsAhead < count)
-            byName.prefetchSlot(hashes[u + kSlotsAhead]);
-        if (u + kNamesAhead < count)
-            byName.prefetchName(hashes[u + kNamesAhead]);
-        const std::string_view name = nameOf(static_cast<int>(u) + 1);
-        if (u > 0 && hashes[u] == hashes[u - 1] && name == previous) {
-            numbers[u] = numbers[u - 1];
-        } else {
-            const std::size_t number = byName.numberOf(name, hashes[u]);
-            if (number == names.size())
-                names.push_back(name);
-            numbers[u] = static_cast<std::uint32_t>(number);
-        }
-        previous = name;
-    }
-
-    std::vector<Tally> tallies(names.size());
-    constexpr std::size_t kTalliesAhead = 16;
-    for (std::size_t u = 0; u < count; ++u) {
-        if (u + kTalliesAhead < count)
-            prefetch(&tallies[numbers[u + kTalliesAhead]]);
-        Tally& tally = tallies[numbers[u]];
-        tally.pins += static_cast<Extended>(rowPins[u]);
-        tally.members += 1;
-    }
-    std::vector<Extended> averages(names.size());
-    std::vector<std::uint32_t> order(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        averages[i] = tallies[i].pins / static_cast<Extended>(tallies[i].members);
-        order[i] = static_cast<std::uint32_t>(i);
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [&averages](std::uint32_t x, std::uint32_t y) { return averages[y] < averages[x]; });
+    const TeamTally tally = tallyTeams(sheet, gameCount, options);
     std::vector<Team> teams;
-    teams.reserve(names.size());
-    for (const std::uint32_t i : order)
-        teams.push_back(Team{std::string(names[i]), tallies[i].pins,
-                             static_cast<Extended>(tallies[i].members), averages[i]});
+    teams.reserve(tally.order.size());
+    for (const std::uint32_t i : tally.order)
+        teams.push_back(Team{std::string(tally.name(i)), tally.pins[i],
+                             static_cast<Extended>(tally.members[i]), tally.averages[i]});
     return teams;
 }
 
 void computeDantai(const TextTable& sheet, int gameCount, const Options& options, TextTable& table)
 {
     checkDantaiGameCount(gameCount);
-    const std::vector<Team> teams = collectTeams(sheet, gameCount, options);
-    const Extended tenth = 0.1L;
+    const TeamTally tally = tallyTeams(sheet, gameCount, options);
     const auto G = static_cast<Extended>(gameCount);
 
-    table.beginReset();
-    table.setSize(kCols, static_cast<int>(teams.size()) + 1);
-    for (std::size_t i = 0; i < teams.size(); ++i) {
-        const Team& t = teams[i];
-        const int r = static_cast<int>(i) + 1;
-        table.setCell(0, r, {});
-        table.setCell(1, r, t.name);
-        table.setCell(6, r, generalNumberText(200000 - truncated(100 * t.average)));
-        const Extended perGame = truncated(t.average / G * 10 + 0.5L) * tenth;
-        const Extended average = truncated(t.average * 10 + 0.5L) * tenth;
-        table.setCell(2, r, generalNumberText(t.pins));
-        table.setCell(3, r, generalNumberText(t.members));
-        table.setCell(4, r, generalNumberText(average));
-        table.setCell(5, r, generalNumberText(perGame));
+    // Row 0 as it is, cut or padded to the columns, then a row of texts per team, in one index
+    // and store that the table takes whole.
+    const std::size_t teams = tally.order.size();
+    TableCells made;
+    made.cols = kCols;
+    made.packedRows = teams + 1;
+    if (made.packedRows > 0xFFFFFFFFu / kCols)
+        throw std::bad_alloc();
+    made.cells.resize(made.packedRows * kCols);
+    CellBytes& bytes = made.bytes;
+    bytes.reserve(tally.nameBytes.size() + teams * 16 + 1024);
+    CellRef* cell = made.cells.data();
+    for (int c = 0; c < kCols; ++c)
+        *cell++ = bytes.append(table.cell(c, 0));
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t k = 0; k < teams; ++k) {
+        if (k + kAhead < teams)
+            prefetch(tally.nameBytes.data() + tally.nameStarts[tally.order[k + kAhead]]);
+        const std::uint32_t i = tally.order[k];
+        const Extended average = tally.averages[i];
+        cell[0] = CellRef();
+        cell[1] = bytes.append(tally.name(i));
+        cell[2] = integralCell(tally.pins[i], bytes);
+        cell[3] = decimalCell(tally.members[i], bytes);
+        cell[4] = tenthsCell(truncated(average * 10 + 0.5L), bytes);
+        cell[5] = tenthsCell(truncated(average / G * 10 + 0.5L), bytes);
+        cell[6] = integralCell(200000 - truncated(100 * average), bytes);
+        cell += kCols;
     }
+    const TableReset reset(table);
+    table.swapCells(made);
     if (table.rowCount() > 1 && table.fixedRows() != 1)
         table.setFixedRows(1);
-    table.endReset();
 }
 
 void dantaiSeiseki(SheetState& state, TextTable& table)
@@ -260,7 +454,10 @@ void runDantaiActivation(TextTable& table)
         const auto u = static_cast<std::size_t>(i);
         rank = i == 1 || value[u] != value[u - 1] ? i : rank;
         const bool tied = (i < N && value[u] == value[u + 1]) || rank != i;
-        table.setCell(0, i, std::to_string(rank) + (tied ? '?' : ' '));
+        char text[16];
+        char* end = std::to_chars(text, text + sizeof text - 1, rank).ptr;
+        *end++ = tied ? '?' : ' ';
+        table.setCell(0, i, std::string_view(text, static_cast<std::size_t>(end - text)));
     }
     DelCols(table, kValueCol, kValueCol);
 }

@@ -1,6 +1,7 @@
 #include "results/KojinResults.h"
 
 #include "printing/PrintTable.h"
+#include "results/NumberText.h"
 #include "sheet/CellNumber.h"
 #include "sheet/Cp932.h"
 #include "sheet/Failure.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -35,17 +37,6 @@ int handicapColumn(int gameCount)
 {
     return isLayoutB(gameCount) ? 13 : gameCount + 5;
 }
-
-// A number's decimal text, without a heap allocation.
-struct NumberText {
-    explicit NumberText(std::int64_t v)
-        : size(static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits))
-    {
-    }
-    operator std::string_view() const { return {digits, size}; }
-    char digits[24];
-    std::size_t size;
-};
 
 std::int64_t gameValue(std::string_view text)
 {
@@ -130,90 +121,105 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
     static const std::string hFirst = sjis("前半計");
     static const std::string hSecond = sjis("後半計");
 
-    // Each row's texts by column, added to lines in column order; the table takes the lines
-    // whole. Its old cells are given back first, so that old and new are never held at once.
-    std::array<std::string_view, kLayoutBCols> out{};
-    const auto cells = out.begin();
-    CellLines lines;
-    const auto addLine = [&] {
-        lines.beginLine();
-        for (int c = 0; c < cols; ++c)
-            lines.addCell(cells[c]);
-        out.fill({});
-    };
     const TableReset reset(table);
+    // The old cells are given back first, so that old and new are never held at once.
     giveBackCells(table, cols);
-    // Long texts: at most those copied from the sheet, and the key's digits.
-    lines.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols),
-                  static_cast<std::size_t>(rows),
-                  sheet.storeBytes() + static_cast<std::size_t>(rows) * 12 + 256);
 
-    cells[0] = hRank;
-    cells[1] = sheet.cell(0, 0);
-    cells[2] = hAffil;
-    cells[3] = sheet.cell(2, 0);
+    // The new cells, row after row in one index of rows x cols entries (every one written
+    // below) and one store; the table takes them whole.
+    TableCells made;
+    made.cols = cols;
+    made.packedRows = static_cast<std::size_t>(rows);
+    if (made.packedRows > 0xFFFFFFFFu / static_cast<std::size_t>(cols))
+        throw std::bad_alloc();
+    made.cells.resize(made.packedRows * static_cast<std::size_t>(cols));
+    // Long texts: at most those copied from the sheet, and the key's digits.
+    made.bytes.reserve(sheet.storeBytes() + static_cast<std::size_t>(rows) * 12 + 256);
+    CellBytes& bytes = made.bytes;
+    CellRef* cell = made.cells.data();
+
+    // A row's cells in column order: empty, copied from the sheet (a text held in place is
+    // taken as it is stored), a heading or a number's digits.
+    std::array<CellRef, kLayoutBCols> out{};
+    const auto number = [&bytes](std::int64_t v) { return decimalCell(v, bytes); };
+    const auto copied = [&bytes](const RowView& row, int c) {
+        if (static_cast<std::size_t>(c) >= row.size())
+            return CellRef();
+        const CellRef& ref = row.ref(static_cast<std::size_t>(c));
+        return ref.isStored() ? bytes.append(row[static_cast<std::size_t>(c)]) : ref;
+    };
+    const auto text = [&bytes](std::string_view t) { return bytes.append(t); };
+    const auto addLine = [&] {
+        cell = std::copy_n(out.begin(), cols, cell);
+        out.fill(CellRef());
+    };
+
+    const RowView headings = sheet.row(0);
+    out[0] = text(hRank);
+    out[1] = copied(headings, 0);
+    out[2] = text(hAffil);
+    out[3] = copied(headings, 2);
     for (int g = 0; g < G; ++g)
-        cells[gameColumn(G, g)] = sheet.cell(4 + g, 0);
-    cells[scratchCol] = hScratch;
-    cells[hcap] = sheet.cell(3, 0);
-    cells[totalCol] = layoutB ? hTotalB : hTotalA;
+        out[static_cast<std::size_t>(gameColumn(G, g))] = copied(headings, 4 + g);
+    out[static_cast<std::size_t>(scratchCol)] = text(hScratch);
+    out[static_cast<std::size_t>(hcap)] = copied(headings, 3);
+    out[static_cast<std::size_t>(totalCol)] = text(layoutB ? hTotalB : hTotalA);
     if (layoutB) {
-        cells[7] = hFirst;
-        cells[11] = hSecond;
+        out[7] = text(hFirst);
+        out[11] = text(hSecond);
     }
-    cells[work] = hWork;
+    out[static_cast<std::size_t>(work)] = text(hWork);
     addLine();
 
     for (int r = 1; r < rows; ++r) {
         const RowView row = sheet.row(r);
-        // A sheet narrower than its game count has empty cells where its columns end.
-        const auto in = [&row](int c) {
-            return static_cast<std::size_t>(c) < row.size() ? row[static_cast<std::size_t>(c)]
-                                                            : std::string_view();
-        };
-        cells[1] = in(0);
-        cells[2] = in(1);
-        cells[3] = in(2);
+        // Every cell of the row is written, straight into the index. A sheet narrower than
+        // its game count has empty cells where its columns end.
+        CellRef* const line = cell;
+        cell += cols;
+        line[0] = CellRef();
+        line[1] = copied(row, 0);
+        line[2] = copied(row, 1);
+        line[3] = copied(row, 2);
 
         std::int64_t H = row.size() > 3 ? readIntOr(row.ref(3), row[3], 0) : 0;
         if (options.handicap)
             H *= G;
         if (options.HDmushi_option)
             H = 0;
-        const NumberText handicapText(H);
-        if (H != 0)
-            cells[hcap] = handicapText;
+        line[hcap] = H != 0 ? number(H) : CellRef();
 
-        std::int64_t half[2] = {0, 0};
+        std::int64_t half0 = 0;
+        std::int64_t half1 = 0;
         std::int64_t high = 0;
         std::int64_t low = 999;
         for (int g = 0; g < G; ++g) {
-            const std::string_view text = in(4 + g);
-            cells[gameColumn(G, g)] = text;
+            const auto c = static_cast<std::size_t>(4 + g);
+            line[gameColumn(G, g)] = copied(row, 4 + g);
             // A text that is no integer counts as 0 in the sums and as 999 for the lowest
             // game; only a 0 is read again to tell which.
             std::int32_t digits = 0;
-            const bool plain =
-                static_cast<std::size_t>(4 + g) < row.size() && readInlineDigits(row.ref(4 + g), digits);
-            const std::int64_t asZero = plain ? digits : readIntOr(text, 0);
-            const std::int64_t asHigh = plain || asZero != 0 ? asZero : readIntOr(text, 999);
-            half[layoutB && g >= 3 ? 1 : 0] += asZero;
+            const bool inRow = c < row.size();
+            const bool plain = inRow && readInlineDigits(row.ref(c), digits);
+            const std::string_view t = inRow && !plain ? row[c] : std::string_view();
+            const std::int64_t asZero = plain ? digits : readIntOr(t, 0);
+            const std::int64_t asHigh = plain || asZero != 0 ? asZero : readIntOr(t, 999);
+            const bool second = layoutB && g >= 3;
+            half0 += second ? 0 : asZero;
+            half1 += second ? asZero : 0;
             high = std::max(high, asZero);
             low = std::min(low, asHigh);
         }
-        const std::int64_t S = half[0] + half[1];
-        const NumberText firstHalf(half[0]), secondHalf(half[1]), scratch(S), total(S + H),
-            key((1800 - S - H) * 1000000 + H * 1000 + (high - low));
+        const std::int64_t S = half0 + half1;
         if (layoutB) {
-            cells[7] = firstHalf;
-            cells[11] = secondHalf;
+            line[7] = number(half0);
+            line[11] = number(half1);
         }
-        cells[scratchCol] = scratch;
-        cells[totalCol] = total;
-        cells[work] = key;
-        addLine();
+        line[scratchCol] = number(S);
+        line[totalCol] = number(S + H);
+        line[work] = number((1800 - S - H) * 1000000 + H * 1000 + (high - low));
     }
-    table.adoptLines(std::move(lines));
+    table.swapCells(made);
     if (rows > 1 && table.fixedRows() != 1)
         table.setFixedRows(1);
 }
@@ -294,12 +300,25 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
         const bool tied = (i < N && key[u] == key[u + 1]) || rank[u] != i;
         char text[16];
         std::size_t size = 0;
+        const char tie = tied ? '?' : ' ';
         if (!ranked[u]) {
             std::memcpy(text, " --", 3);
             size = 3;
-        } else {
+            text[size++] = tie;
+        } else if (
             // The group's first row, then down past non-ranked rows (row i itself is ranked).
             const int shown = seq[static_cast<std::size_t>(nextRanked[static_cast<std::size_t>(rank[u])])];
+            shown < 1000000) {
+            // Most ranks: the text put together in a register and written at once, as the
+            // table reads it back at once.
+            std::uint64_t x;
+            const std::size_t n = detail::shortDigits(static_cast<std::uint64_t>(shown), x);
+            const std::size_t pad = n < 3 ? 3 - n : 0;
+            x = x << (8 * pad) | (0x202020u >> (8 * (3 - pad)));
+            size = n + pad;
+            x |= std::uint64_t(static_cast<unsigned char>(tie)) << (8 * size++);
+            detail::storeBytes(x, text);
+        } else {
             char digits[12];
             const auto n =
                 static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, shown).ptr - digits);
@@ -307,8 +326,8 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
             size = std::max<std::size_t>(n, 3);
             std::memset(text, ' ', size - n);
             std::memcpy(text + size - n, digits, n);
+            text[size++] = tie;
         }
-        text[size++] = tied ? '?' : ' ';
         longestRank = std::max(longestRank, size);
         table.setCell(0, i, std::string_view(text, size));
     }

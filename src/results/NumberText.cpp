@@ -1,9 +1,13 @@
 #include "results/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace sp {
 namespace {
@@ -13,7 +17,54 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+NumberChars copied(const std::string& text)
+{
+    NumberChars out;
+    out.size = std::min(text.size(), sizeof out.bytes);
+    std::memcpy(out.bytes, text.data(), out.size);
+    return out;
+}
+
 } // namespace
+
+CellRef detail::longDecimalCell(std::int64_t v, CellBytes& bytes)
+{
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    return bytes.append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+NumberChars integralNumberText(long double value)
+{
+    // Below 10^13 the general text is the integer's digits.
+    if (!(std::fabs(value) < 1e13L))
+        return copied(generalNumberText(value));
+    NumberChars out;
+    out.size = static_cast<std::size_t>(
+        std::to_chars(out.bytes, out.bytes + sizeof out.bytes, integerOf(value)).ptr - out.bytes);
+    return out;
+}
+
+NumberChars tenthsNumberText(long double k)
+{
+    // Below 10^14 tenths (k * 0.1 below 10^13) print as k / 10 with k's last digit after a
+    // point when it is not 0.
+    if (!(std::fabs(k) < 1e14L))
+        return copied(generalNumberText(k * 0.1L));
+    const long long n = integerOf(k);
+    const long long a = n < 0 ? -n : n;
+    NumberChars out;
+    char* p = out.bytes;
+    if (n < 0)
+        *p++ = '-';
+    p = std::to_chars(p, out.bytes + sizeof out.bytes, a / 10).ptr;
+    if (a % 10 != 0) {
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + a % 10);
+    }
+    out.size = static_cast<std::size_t>(p - out.bytes);
+    return out;
+}
 
 std::string generalNumberText(long double value)
 {

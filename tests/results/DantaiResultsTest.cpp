@@ -131,6 +131,31 @@ TEST(DantaiCompute, MissingCellsAreEmpty)
     }
 }
 
+// Rows of many game columns of the longest plain numbers held in place, and rows with other
+// texts among them, sum as the cell number reading reads each cell.
+TEST(DantaiCompute, WideRowsOfLongNumbers)
+{
+    const int games = 61;
+    TextTable sheet;
+    sheet.setSize(4 + games, 4);
+    const std::vector<std::vector<std::string>> fill = {
+        {"9999999"}, {"9999999", "", "0007"}, {"9999999", "$10", " 5"}};
+    const long long sums[] = {61LL * 9999999, 21LL * 9999999 + 20 * 7, 21LL * 9999999 + 20 * 16 + 20 * 5};
+    for (int r = 1; r <= 3; ++r) {
+        sheet.setCell(1, r, "T" + std::to_string(r));
+        sheet.setCell(3, r, "9999999");
+        const auto& texts = fill[static_cast<std::size_t>(r) - 1];
+        for (int g = 0; g < games; ++g)
+            sheet.setCell(4 + g, r, texts[static_cast<std::size_t>(g) % texts.size()]);
+    }
+    const std::vector<Team> teams = collectTeams(sheet, games, {});
+    ASSERT_EQ(teams.size(), 3u);
+    for (const Team& t : teams) {
+        const int r = t.name[1] - '0';
+        EXPECT_EQ(t.pins, static_cast<Extended>(sums[r - 1] + 9999999)) << t.name;
+    }
+}
+
 TEST(DantaiCompute, HandicapOptions)
 {
     const std::vector<Entry> entries = {{"", "A", "", "10", {"100", "100", "100"}}};
