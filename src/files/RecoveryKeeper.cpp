@@ -220,8 +220,6 @@ RecoveryKeeper::RecoveryKeeper(const SheetState& state, QObject* parent)
 RecoveryKeeper::~RecoveryKeeper()
 {
     // A copy being written is finished; one still being taken is dropped.
-    if (m_writing)
-        m_writer.reset();
     dropWriter();
     // The copy stays: only discard() removes it. The lock goes with m_lock.
 }
@@ -359,7 +357,7 @@ void RecoveryKeeper::abortCopy()
     keepOldestChange();
 }
 
-// The copy being taken or written stops; its temporary file goes.
+// A copy being taken stops and its temporary file goes; one being written is finished first.
 void RecoveryKeeper::dropWriter()
 {
     if (!m_writer)

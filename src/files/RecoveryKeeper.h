@@ -51,7 +51,7 @@ class RecoveryKeeper final : public QObject {
     // The user interface thread's share of taking a copy, per turn of the event loop.
     static constexpr std::chrono::microseconds kSliceBudget{3000};
     // The bytes handed to the worker at a time.
-    static constexpr std::size_t kSliceBytes = 256 * 1024;
+    static constexpr std::size_t kSliceBytes = 64 * 1024;
 
     explicit RecoveryKeeper(const SheetState& state, QObject* parent = nullptr);
     ~RecoveryKeeper() override;
