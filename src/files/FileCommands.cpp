@@ -3,6 +3,7 @@
 #include "files/FileIo.h"
 #include "files/ScoreFile.h"
 #include "files/TextEncoding.h"
+#include "platform/Memory.h"
 #include "sheet/Cp932.h"
 #include "sheet/TableUtils.h"
 
@@ -71,6 +72,8 @@ void readScoreFile(SheetState& state, FileWindow& window)
     window.showCompetitorCount();
     state.Modified = false;
     window.setMenusAfterRead();
+    // The file's bytes, their conversion and the old sheet are freed by now.
+    releaseFreedMemory();
 }
 
 void fitColumnsAsRead(TextTable& sheet)

@@ -107,9 +107,9 @@ bool isIdChar(char c)
 
 } // namespace
 
-std::uint64_t checksum(std::string_view bytes)
+std::uint64_t checksum(std::string_view bytes, std::uint64_t before)
 {
-    std::uint64_t h = 14695981039346656037ull;
+    std::uint64_t h = before;
     for (const char c : bytes) {
         h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ull;
@@ -117,22 +117,28 @@ std::uint64_t checksum(std::string_view bytes)
     return h;
 }
 
-namespace {
-
-// The sheet's bytes followed by the side record.
-std::string withRecord(std::string out, std::size_t rows, const CopyRecord& record)
+std::string copyTrailer(std::size_t sheetSize, std::uint64_t sum, const CopyRecord& record)
 {
-    const std::size_t sheetSize = out.size();
-    const std::uint64_t sum = checksum(out);
+    std::string out;
     out += kEndOfFile;
     out += kMagic;
     out += '\n';
     out += "file " + escape(record.fileName) + "\n";
     out += "games " + std::to_string(record.gameCount) + "\n";
     out += "cols " + std::to_string(record.cols) + "\n";
-    out += "rows " + std::to_string(rows) + "\n";
+    out += "rows " + std::to_string(record.rows) + "\n";
     out += "time " + std::to_string(record.time) + "\n";
     out += "sheet " + std::to_string(sheetSize) + " " + hex64(sum) + "\n";
+    return out;
+}
+
+namespace {
+
+// The sheet's bytes followed by the side record.
+std::string withRecord(std::string out, std::size_t rows, CopyRecord record)
+{
+    record.rows = static_cast<int>(rows);
+    out += copyTrailer(out.size(), checksum(out), record);
     return out;
 }
 
@@ -265,14 +271,15 @@ std::string damagedFileName(std::string_view copyName, int n)
     return name;
 }
 
-void SheetSnapshot::start(const TextTable& table)
+void SheetSnapshot::start(const TextTable& table, std::size_t sliceBytes)
 {
     m_cols = table.colCount();
     m_rowCount = table.rowCount();
     m_next = 0;
-    m_bytes.clear();
-    // Room reserved but not yet written costs no memory.
-    m_bytes.reserve(files::scoreFileSizeBound(table));
+    m_sliceBytes = sliceBytes;
+    std::string().swap(m_bytes);
+    // Room reserved but not yet written costs no memory; a slice overshoots by a few rows.
+    m_bytes.reserve(sliceBytes != 0 ? sliceBytes + sliceBytes / 4 : files::scoreFileSizeBound(table));
 }
 
 bool SheetSnapshot::copySome(const TextTable& table, std::chrono::microseconds budget)
@@ -284,10 +291,18 @@ bool SheetSnapshot::copySome(const TextTable& table, std::chrono::microseconds b
         const int stop = std::min(m_rowCount, m_next + 64);
         files::appendScoreFileRows(m_bytes, table, m_next, stop);
         m_next = stop;
-        if (Clock::now() >= until)
+        if (sliceFull() || Clock::now() >= until)
             break;
     }
     return complete();
+}
+
+std::string SheetSnapshot::takeSlice()
+{
+    std::string slice = std::exchange(m_bytes, std::string());
+    if (!complete())
+        m_bytes.reserve(m_sliceBytes + m_sliceBytes / 4);
+    return slice;
 }
 
 std::string SheetSnapshot::take()

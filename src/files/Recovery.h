@@ -42,8 +42,14 @@ std::string completeCopy(std::string sheet, const CopyRecord& record);
 // sheet size), so a half-written copy is never taken for a good one.
 std::optional<RecoveredSheet> decodeCopy(std::string_view bytes);
 
-// FNV-1a, 64 bits: the checksum of a copy's sheet part.
-std::uint64_t checksum(std::string_view bytes);
+// FNV-1a, 64 bits: the checksum of a copy's sheet part. A checksum of bytes that follow
+// others goes on from the one of those (from kChecksumStart).
+constexpr std::uint64_t kChecksumStart = 14695981039346656037ull;
+std::uint64_t checksum(std::string_view bytes, std::uint64_t before = kChecksumStart);
+
+// What follows the sheet part of sheetSize bytes with checksum sum: the end-of-file byte and
+// the side record.
+std::string copyTrailer(std::size_t sheetSize, std::uint64_t sum, const CopyRecord& record);
 
 // Names inside the recovery folder. A session id holds letters, digits and '-' only.
 std::string newSessionId(std::int64_t time, std::int64_t pid, std::uint32_t random);
@@ -61,10 +67,15 @@ std::string damagedFileName(std::string_view copyName, int n);
 // that a large sheet never holds the user interface up.
 class SheetSnapshot {
   public:
-    // Starts a copy of table (rowCount by colCount cells), with room for all of it.
-    void start(const TextTable& table);
-    // Formats rows until budget is spent (at least a few); true once every row is in.
+    // Starts a copy of table (rowCount by colCount cells), with room for all of it; or, with
+    // sliceBytes, for slices of about that many bytes, each taken by takeSlice() as it fills.
+    void start(const TextTable& table, std::size_t sliceBytes = 0);
+    // Formats rows until budget is spent (at least a few) or the slice is full; true once
+    // every row is in.
     bool copySome(const TextTable& table, std::chrono::microseconds budget);
+    bool sliceFull() const { return m_sliceBytes != 0 && m_bytes.size() >= m_sliceBytes; }
+    // The bytes formatted since the last slice; the copy goes on with the next row.
+    std::string takeSlice();
     bool complete() const { return m_next >= m_rowCount; }
     int cols() const { return m_cols; }
     int rowCount() const { return m_rowCount; }
@@ -79,6 +90,7 @@ class SheetSnapshot {
 
   private:
     std::string m_bytes;
+    std::size_t m_sliceBytes = 0;
     int m_cols = 0;
     int m_rowCount = 0;
     int m_next = 0;

@@ -18,12 +18,131 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 
 namespace sp::files {
+
+// The worker that writes a copy as its slices come: each slice into the copy's temporary
+// file (and freed), then the side record; the file then replaces the copy. Abandoned, it
+// stops after the slice it writes and removes its temporary file.
+class CopyWriter {
+  public:
+    using Done = std::function<void(const std::string& error)>;
+
+    CopyWriter(std::shared_ptr<const PrivateFolder> folder, std::string name, Done done)
+        : m_folder(std::move(folder)), m_name(std::move(name)), m_done(std::move(done)),
+          m_thread([this] { run(); })
+    {
+    }
+    CopyWriter(const CopyWriter&) = delete;
+    CopyWriter& operator=(const CopyWriter&) = delete;
+    ~CopyWriter() { abandon(); }
+
+    void append(std::string slice)
+    {
+        if (slice.empty())
+            return;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_slices.push_back(std::move(slice));
+        }
+        m_wake.notify_one();
+    }
+    // The last slice is in: the record follows it and done is called on the worker.
+    void finish(const recovery::CopyRecord& record)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_record = record;
+        }
+        m_wake.notify_one();
+    }
+    // Waits for the worker; before finish() it stops without writing the copy or calling done.
+    void abandon()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_record)
+                m_abandoned = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+  private:
+    void run()
+    {
+        std::string error;
+        const auto failed = [&error](const std::string& message) {
+            if (error.empty())
+                error = message.empty() ? "?" : message;
+        };
+        std::optional<PrivateFolder::Replacement> file;
+        std::uint64_t sum = recovery::kChecksumStart;
+        std::size_t size = 0;
+        try {
+            file.emplace(m_folder->beginReplacement(m_name));
+        } catch (const Failure& failure) {
+            failed(failure.message());
+        } catch (const std::bad_alloc&) {
+            failed("out of memory");
+        }
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_abandoned || !m_slices.empty() || m_record; });
+            if (m_abandoned)
+                return; // the temporary file goes with file
+            if (m_slices.empty())
+                break; // the record is due
+            std::string slice = std::move(m_slices.front());
+            m_slices.pop_front();
+            lock.unlock();
+            sum = recovery::checksum(slice, sum);
+            size += slice.size();
+            try {
+                if (file && error.empty())
+                    file->write(slice);
+            } catch (const Failure& failure) {
+                failed(failure.message());
+            }
+            std::string().swap(slice);
+            lock.lock();
+        }
+        const recovery::CopyRecord record = *m_record;
+        lock.unlock();
+        try {
+            if (file && error.empty()) {
+                file->write(recovery::copyTrailer(size, sum, record));
+                file->commit();
+            }
+        } catch (const Failure& failure) {
+            failed(failure.message());
+        } catch (const std::bad_alloc&) {
+            failed("out of memory");
+        }
+        file.reset();
+        m_done(error);
+    }
+
+    std::shared_ptr<const PrivateFolder> m_folder;
+    std::string m_name;
+    Done m_done;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::string> m_slices;
+    std::optional<recovery::CopyRecord> m_record;
+    bool m_abandoned = false;
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
 namespace {
 
 QString& folderOverride()
@@ -100,8 +219,8 @@ RecoveryKeeper::RecoveryKeeper(const SheetState& state, QObject* parent)
 
 RecoveryKeeper::~RecoveryKeeper()
 {
-    if (m_worker.joinable())
-        m_worker.join();
+    // A copy being written is finished; one still being taken is dropped.
+    dropWriter();
     // The copy stays: only discard() removes it. The lock goes with m_lock.
 }
 
@@ -233,7 +352,18 @@ void RecoveryKeeper::abortCopy()
         return;
     m_step.stop();
     m_copying = false;
+    dropWriter();
+    m_snapshot.release();
     keepOldestChange();
+}
+
+// A copy being taken stops and its temporary file goes; one being written is finished first.
+void RecoveryKeeper::dropWriter()
+{
+    if (!m_writer)
+        return;
+    m_writer->abandon();
+    m_writer.reset();
 }
 
 void RecoveryKeeper::beginCopy()
@@ -253,8 +383,13 @@ void RecoveryKeeper::beginCopy()
         return;
     }
     const auto started = std::chrono::steady_clock::now();
-    m_target = std::move(folder);
-    m_snapshot.start(sheet);
+    const unsigned generation = ++m_generation;
+    m_writer = std::make_unique<CopyWriter>(
+        std::move(folder), recovery::copyFileName(m_id), [this, generation](const std::string& error) {
+            QMetaObject::invokeMethod(
+                this, [this, generation, error] { writeFinished(generation, error); }, Qt::QueuedConnection);
+        });
+    m_snapshot.start(sheet, kSliceBytes);
     m_record = recovery::CopyRecord{m_state.CurrentFileName, m_state.GameCount, sheet.colCount(),
                                     sheet.rowCount(), QDateTime::currentSecsSinceEpoch()};
     m_taking = m_oldest;
@@ -277,7 +412,18 @@ void RecoveryKeeper::copyStep()
         noteChange();
         return;
     }
-    const bool done = m_snapshot.copySome(sheet, kSliceBudget);
+    // Slices go to the worker as they fill, so that only a few are held at a time.
+    const auto until = started + kSliceBudget;
+    bool done = false;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::microseconds>(until - std::chrono::steady_clock::now());
+        done = m_snapshot.copySome(sheet, std::max(left, std::chrono::microseconds(0)));
+        if (done || m_snapshot.sliceFull())
+            m_writer->append(m_snapshot.takeSlice());
+        if (done || std::chrono::steady_clock::now() >= until)
+            break;
+    }
     noteStep(started);
     if (!done) {
         m_step.start();
@@ -303,34 +449,16 @@ void RecoveryKeeper::startWrite()
 {
     const auto started = std::chrono::steady_clock::now();
     m_writing = true;
-    const unsigned generation = ++m_generation;
-    // The worker owns the bytes and frees them once they are written: a sheet's worth of
-    // memory is held only while a copy is taken.
-    m_worker =
-        std::thread([this, generation, folder = std::move(m_target), name = recovery::copyFileName(m_id),
-                     record = m_record, sheet = m_snapshot.take()]() mutable {
-            std::string error;
-            try {
-                const std::string bytes = recovery::completeCopy(std::move(sheet), record);
-                folder->replaceFile(name, bytes);
-            } catch (const Failure& failure) {
-                error = failure.message();
-                if (error.empty())
-                    error = "?";
-            } catch (const std::bad_alloc&) {
-                error = "out of memory";
-            }
-            QMetaObject::invokeMethod(
-                this, [this, generation, error] { writeFinished(generation, error); }, Qt::QueuedConnection);
-        });
+    m_writer->finish(m_record);
+    m_snapshot.release();
     noteStep(started);
 }
 
 void RecoveryKeeper::writeFinished(unsigned generation, const std::string& error)
 {
     if (generation != m_generation || !m_writing)
-        return; // discarded meanwhile
-    m_worker.join();
+        return;       // discarded meanwhile
+    m_writer.reset(); // its thread has ended but for its return
     m_writing = false;
     if (error.empty()) {
         m_copyExists = true;
@@ -351,11 +479,9 @@ void RecoveryKeeper::discard()
     m_due.stop();
     m_step.stop();
     m_copying = false;
-    if (m_worker.joinable())
-        m_worker.join();
+    dropWriter();
     m_writing = false;
     m_snapshot.release();
-    m_target.reset();
     ++m_generation;
     m_dirty = false;
     m_oldest.invalidate();

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 class QLockFile;
 class QWidget;
@@ -25,6 +24,8 @@ class TextTableModel;
 
 namespace sp::files {
 
+class CopyWriter;
+
 // The folder of the recovery copies: "recovery" in the user's application data folder, or
 // the folder a test store set (empty sets the default again; the one set before comes back).
 QString recoveryFolder();
@@ -35,8 +36,8 @@ QString setRecoveryFolder(const QString& folder);
 // that an end at any moment loses at most that much. The user interface thread formats the
 // cells into the copy's bytes a few milliseconds at a time between events; a cell changed
 // meanwhile is in the copy when its row comes later, else in the next copy. A worker thread
-// adds the side record and writes the copy as a new file renamed over the old one (never in
-// place), and frees the bytes.
+// writes each slice of bytes as it comes into a new file, then the side record, and renames
+// it over the old copy (never in place), so that only a few slices are ever held.
 // The folder is used only when it is the operator's own and no symbolic link (see
 // PrivateFolder). When a copy cannot be written the operator is warned once per cause, and
 // it is tried again every kRetryMs; after a copy that works, a failure is told again.
@@ -49,6 +50,8 @@ class RecoveryKeeper final : public QObject {
     static constexpr int kRetryMs = 5000;
     // The user interface thread's share of taking a copy, per turn of the event loop.
     static constexpr std::chrono::microseconds kSliceBudget{3000};
+    // The bytes handed to the worker at a time.
+    static constexpr std::size_t kSliceBytes = 64 * 1024;
 
     explicit RecoveryKeeper(const SheetState& state, QObject* parent = nullptr);
     ~RecoveryKeeper() override;
@@ -102,6 +105,7 @@ class RecoveryKeeper final : public QObject {
     void abortCopy();
     void keepOldestChange();
     void startWrite();
+    void dropWriter();
     void writeFinished(unsigned generation, const std::string& error);
     std::shared_ptr<const PrivateFolder> prepareFolder();
     void warn(const QString& reason);
@@ -123,8 +127,7 @@ class RecoveryKeeper final : public QObject {
     QElapsedTimer m_taking; // since the oldest change the copy being taken or written holds
     recovery::SheetSnapshot m_snapshot;
     recovery::CopyRecord m_record;
-    std::shared_ptr<const PrivateFolder> m_target;
-    std::thread m_worker;
+    std::unique_ptr<CopyWriter> m_writer;
     unsigned m_generation = 0;
     bool m_dirty = false;
     bool m_copying = false;

@@ -40,6 +40,33 @@ class PrivateFolder {
     // folder synced. On any failure the file stays as it was and the temporary file goes.
     // Throws Failure with the message of files::ioErrorMessage.
     void replaceFile(const std::string& name, std::string_view bytes) const;
+
+    // The same in parts: the temporary file written as the bytes come, the name replaced
+    // only by commit(). Dropped before commit() (or after a failure) the temporary file goes
+    // and the file stays as it was. The folder must outlive it.
+    class Replacement {
+      public:
+        Replacement(Replacement&& other) noexcept;
+        Replacement& operator=(Replacement&&) = delete;
+        Replacement(const Replacement&) = delete;
+        ~Replacement();
+        // Appends bytes to the temporary file. Throws Failure.
+        void write(std::string_view bytes);
+        // Syncs the temporary file, renames it over the name and syncs the folder. Throws Failure.
+        void commit();
+
+      private:
+        friend class PrivateFolder;
+        Replacement(const PrivateFolder& folder, std::string name);
+        void abandon();
+
+        const PrivateFolder* m_folder;
+        std::string m_name;
+        std::string m_temp; // the temporary file's name in the folder, empty once gone
+        int m_fd = -1;
+    };
+    // Starts replacing the file name: its temporary file is created. Throws Failure.
+    Replacement beginReplacement(const std::string& name) const;
     // The content of the file name, a regular file; a symbolic link is refused. Throws Failure.
     std::string readFile(const std::string& name) const;
 

@@ -103,27 +103,53 @@ PrivateFolder PrivateFolder::open(const std::string& path)
     return folder;
 }
 
-void PrivateFolder::replaceFile(const std::string& name, std::string_view bytes) const
+void PrivateFolder::Replacement::abandon()
+{
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+    if (!m_temp.empty())
+        ::unlinkat(static_cast<int>(m_folder->m_handle), std::exchange(m_temp, {}).c_str(), 0);
+}
+
+PrivateFolder::Replacement PrivateFolder::beginReplacement(const std::string& name) const
 {
     if (!usable())
         files::throwIoError(m_error != 0 ? m_error : EACCES);
-    const int dir = static_cast<int>(m_handle);
-    std::string tempName;
-    Descriptor fd(files::posix::createTemporary(dir, name, 0600, tempName));
-    if (fd.get() < 0)
-        files::throwIoError(errno);
-    int err = files::posix::writeAll(fd.get(), bytes);
-    if (!err && ::fsync(fd.get()) != 0)
-        err = errno;
-    if (const int closeErr = fd.close(); !err)
-        err = closeErr;
-    // rename replaces a symbolic link at name itself, never the file it points to.
-    if (!err && ::renameat(dir, tempName.c_str(), dir, name.c_str()) != 0)
-        err = errno;
-    if (err) {
-        ::unlinkat(dir, tempName.c_str(), 0);
+    Replacement file(*this, name);
+    file.m_fd = files::posix::createTemporary(static_cast<int>(m_handle), name, 0600, file.m_temp);
+    if (file.m_fd < 0) {
+        const int err = errno;
+        file.m_temp.clear();
         files::throwIoError(err);
     }
+    return file;
+}
+
+void PrivateFolder::Replacement::write(std::string_view bytes)
+{
+    const int err = m_fd < 0 ? EBADF : files::posix::writeAll(m_fd, bytes);
+    if (err) {
+        abandon();
+        files::throwIoError(err);
+    }
+}
+
+void PrivateFolder::Replacement::commit()
+{
+    if (m_fd < 0)
+        files::throwIoError(EBADF);
+    const int dir = static_cast<int>(m_folder->m_handle);
+    int err = ::fsync(m_fd) != 0 ? errno : 0;
+    if (::close(std::exchange(m_fd, -1)) != 0 && !err)
+        err = errno;
+    // rename replaces a symbolic link at name itself, never the file it points to.
+    if (!err && ::renameat(dir, m_temp.c_str(), dir, m_name.c_str()) != 0)
+        err = errno;
+    if (err) {
+        abandon();
+        files::throwIoError(err);
+    }
+    m_temp.clear();
     // The rename is durable only once the folder is written through.
     ::fsync(dir);
 }

@@ -60,42 +60,69 @@ PrivateFolder PrivateFolder::open(const std::string& path)
     return {path, Problem::None, 0};
 }
 
-void PrivateFolder::replaceFile(const std::string& name, std::string_view bytes) const
+void PrivateFolder::Replacement::abandon()
+{
+    if (m_fd >= 0)
+        _close(std::exchange(m_fd, -1));
+    if (!m_temp.empty())
+        _wremove((pathOf(m_folder->m_path) / pathOf(std::exchange(m_temp, {}))).c_str());
+}
+
+PrivateFolder::Replacement PrivateFolder::beginReplacement(const std::string& name) const
 {
     if (!usable())
         files::throwIoError(m_error != 0 ? m_error : EACCES);
-    const fs::path target = pathOf(m_path) / pathOf(name);
+    Replacement file(*this, name);
     std::random_device seed;
     std::mt19937 rng(seed());
-    fs::path temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp = pathOf(m_path) / pathOf(files::temporaryFileName(name, rng() % 1000000000u));
-        const errno_t e = _wsopen_s(&fd, temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYRW,
-                                    _S_IREAD | _S_IWRITE);
-        if (e != 0 && (e != EEXIST || attempt == 99))
+    for (int attempt = 0; file.m_fd < 0; ++attempt) {
+        const std::string temp = files::temporaryFileName(name, rng() % 1000000000u);
+        const fs::path path = pathOf(m_path) / pathOf(temp);
+        const errno_t e = _wsopen_s(&file.m_fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                                    _SH_DENYRW, _S_IREAD | _S_IWRITE);
+        if (e == 0)
+            file.m_temp = temp;
+        else if (e != EEXIST || attempt == 99)
             files::throwIoError(e);
+        else
+            file.m_fd = -1;
     }
-    int err = 0;
+    return file;
+}
+
+void PrivateFolder::Replacement::write(std::string_view bytes)
+{
+    int err = m_fd < 0 ? EBADF : 0;
     for (std::size_t done = 0; !err && done < bytes.size();) {
         const auto chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        const int n = _write(fd, bytes.data() + done, chunk);
+        const int n = _write(m_fd, bytes.data() + done, chunk);
         if (n < 0)
             err = errno;
         else
             done += static_cast<std::size_t>(n);
     }
-    if (!err && _commit(fd) != 0)
-        err = errno;
-    if (_close(fd) != 0 && !err)
-        err = errno;
-    if (!err &&
-        !MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        err = GetLastError() == ERROR_DISK_FULL ? ENOSPC : EACCES;
     if (err) {
-        _wremove(temp.c_str());
+        abandon();
         files::throwIoError(err);
     }
+}
+
+void PrivateFolder::Replacement::commit()
+{
+    if (m_fd < 0)
+        files::throwIoError(EBADF);
+    int err = _commit(m_fd) != 0 ? errno : 0;
+    if (_close(std::exchange(m_fd, -1)) != 0 && !err)
+        err = errno;
+    const fs::path folder = pathOf(m_folder->m_path);
+    if (!err && !MoveFileExW((folder / pathOf(m_temp)).c_str(), (folder / pathOf(m_name)).c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        err = GetLastError() == ERROR_DISK_FULL ? ENOSPC : EACCES;
+    if (err) {
+        abandon();
+        files::throwIoError(err);
+    }
+    m_temp.clear();
 }
 
 std::string PrivateFolder::readFile(const std::string& name) const

@@ -4,6 +4,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
+#include "platform/Memory.h"
 #include "platform/Text.h"
 #include "results/ResultGrid.h"
 
@@ -79,6 +80,8 @@ void ResultWindow::showAfter(const std::function<void()>& compute)
     raise();
     activateWindow();
     FormActivate();
+    // The old results and the computation's work tables are freed by now.
+    releaseFreedMemory();
 }
 
 void ResultWindow::FormResize()

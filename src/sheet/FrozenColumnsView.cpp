@@ -17,8 +17,6 @@ namespace sp {
 FrozenColumnsView::FrozenColumnsView(StringGrid& grid) : QTableView(&grid), m_grid(grid)
 {
     setHorizontalHeader(new GridHeader(grid.tableModel(), this));
-    setModel(&grid.tableModel());
-    setSelectionModel(grid.selectionModel());
     // A delegate of its own: an editor's signals must reach only the grid.
     setItemDelegate(new GridDelegate(grid));
     setFocusPolicy(Qt::NoFocus);
@@ -48,14 +46,33 @@ FrozenColumnsView::FrozenColumnsView(StringGrid& grid) : QTableView(&grid), m_gr
     hide();
 }
 
+// The view takes the shared model only while it shows columns: its row heading holds an
+// entry per row of the sheet.
+void FrozenColumnsView::share(bool shared)
+{
+    QAbstractItemModel* const wanted = shared ? &m_grid.tableModel() : nullptr;
+    if (shared == (model() == &m_grid.tableModel()))
+        return;
+    QItemSelectionModel* const before = selectionModel();
+    setModel(wanted);
+    // The view makes a selection model of its own for every model it takes.
+    if (before && before != m_grid.selectionModel() && before->parent() == this)
+        delete before;
+}
+
 void FrozenColumnsView::follow(int count)
 {
     m_count = count;
     m_following = true;
+    share(count > 0);
     // A reset of the shared model may have replaced the grid's selection model.
-    if (selectionModel() != m_grid.selectionModel())
+    if (count > 0 && selectionModel() != m_grid.selectionModel()) {
+        QItemSelectionModel* const own = selectionModel();
         setSelectionModel(m_grid.selectionModel());
-    const int cols = model()->columnCount();
+        if (own && own->parent() == this)
+            delete own;
+    }
+    const int cols = count > 0 ? model()->columnCount() : 0;
     for (int c = 0; c < cols; ++c) {
         setColumnHidden(c, c >= count);
         if (c < count)

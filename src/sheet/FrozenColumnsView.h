@@ -30,6 +30,8 @@ class FrozenColumnsView final : public QTableView {
   private:
     int dropRowAt(int y) const;
 
+    void share(bool shared);
+
     StringGrid& m_grid;
     int m_count = 0;
     bool m_following = false; // taking the grid's widths, not the user's

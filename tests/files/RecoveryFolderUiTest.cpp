@@ -33,12 +33,6 @@ bool isRoot()
     return ::geteuid() == 0;
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Spoil)

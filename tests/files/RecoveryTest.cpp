@@ -254,6 +254,37 @@ TEST(SheetSnapshot, SlicesAddUpToTheScoreFile)
     EXPECT_TRUE(s.bytes().empty());
 }
 
+// Slices of a set size, each taken as it fills, add up to the score file; each holds whole
+// rows and is not much larger than asked.
+TEST(SheetSnapshot, SlicesTakenAsTheyFillAddUpToTheScoreFile)
+{
+    TextTable t;
+    t.setSize(6, 5000);
+    for (int r = 0; r < t.rowCount(); ++r)
+        for (int c = 0; c < t.colCount(); ++c)
+            t.setCell(c, r, std::to_string(r * 7 + c) + std::string(static_cast<std::size_t>(r % 31), 'y'));
+    t.setCell(1, 2500, "q\"u,o te");
+    constexpr std::size_t kSlice = 4096;
+    SheetSnapshot s;
+    s.start(t, kSlice);
+    std::string joined;
+    int slices = 0;
+    for (bool done = false; !done;) {
+        done = s.copySome(t, std::chrono::hours(1));
+        EXPECT_TRUE(done || s.sliceFull());
+        const std::string slice = s.takeSlice();
+        EXPECT_TRUE(slice.ends_with("\r\n"));
+        // At most a block of rows past the size asked.
+        EXPECT_LT(slice.size(), kSlice + 64 * 256);
+        joined += slice;
+        ++slices;
+        EXPECT_TRUE(s.bytes().empty());
+    }
+    EXPECT_GT(slices, 10);
+    EXPECT_EQ(joined, files::formatScoreFile(t));
+    EXPECT_EQ(checksum(joined.substr(100), checksum(joined.substr(0, 100))), checksum(joined));
+}
+
 // Restore keeps the cells as they were (headings too, which Read would rewrite) and sets the
 // widths Read gives.
 TEST(RestoreSheet, CellsAsTheyWereWidthsAsRead)

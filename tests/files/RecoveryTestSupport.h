@@ -96,6 +96,12 @@ inline QString notReadFor(const QString& file)
         .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
 }
 
+inline QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
 // Until the copy on disk holds the last change.
 inline bool waitForCopy(uitest::MainWindowFixture& f, int ms = 15000)
 {

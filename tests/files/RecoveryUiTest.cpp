@@ -49,6 +49,21 @@ class RecoveryUiTest : public QObject {
         return f.state().Modified && waitForCopy(f);
     }
 
+    // A new six-game sheet of rows rows (heading included), in one change.
+    bool largeSheet(int rows)
+    {
+        if (!fx->newSheet(6))
+            return false;
+        TextTable& t = fx->state().sheet;
+        t.beginReset();
+        t.setSize(10, rows);
+        for (int r = 1; r < rows; ++r)
+            t.setRow(r, {std::to_string(r % 40), "club", "name " + std::to_string(r), "0", "150", "160",
+                         "170", "180", "190", "200"});
+        t.endReset();
+        return true;
+    }
+
   private slots:
     void init()
     {
@@ -140,15 +155,9 @@ class RecoveryUiTest : public QObject {
     void changesWhileACopyIsTakenAreKept()
     {
         MainWindowFixture& f = *fx;
-        QVERIFY(f.newSheet(6));
         constexpr int kRows = 150001; // several slices even on a fast machine
+        QVERIFY(largeSheet(kRows));
         TextTable& t = f.state().sheet;
-        t.beginReset();
-        t.setSize(10, kRows);
-        for (int r = 1; r < kRows; ++r)
-            t.setRow(r, {std::to_string(r % 40), "club", "name " + std::to_string(r), "0", "150", "160",
-                         "170", "180", "190", "200"});
-        t.endReset();
         keeper().setDelays(0, 200);
         f.enterCell(0, 1, QStringLiteral("7"));
         QVERIFY(QTest::qWaitFor([&] { return keeper().isTakingCopy(); }, 5000));
@@ -161,6 +170,41 @@ class RecoveryUiTest : public QObject {
         QCOMPARE(copy->rows[kRows - 1][0], std::string("9"));
         for (const int r : {0, 2, kRows / 2, kRows - 2})
             QVERIFY(copy->rows[static_cast<std::size_t>(r)] == t.rowCopy(r));
+    }
+
+    // A copy is written out as it is taken; one stopped halfway by rows inserted leaves no
+    // temporary file and the earlier copy as it was, and the next copy holds the new rows.
+    void copyStoppedHalfwayLeavesNothingBehind()
+    {
+        MainWindowFixture& f = *fx;
+        constexpr int kRows = 150001; // several slices even on a fast machine
+        QVERIFY(largeSheet(kRows));
+        TextTable& t = f.state().sheet;
+        keeper().setDelays(0, 200);
+        f.enterCell(0, 1, QStringLiteral("7"));
+        QVERIFY(waitForCopy(f, 30000));
+        const QByteArray first = bytesOf(keeper().copyPath());
+        const auto temporaries = [this] {
+            return QDir(folder()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
+        };
+
+        f.setCell(0, 1, QStringLiteral("8"));
+        QVERIFY(QTest::qWaitFor([&] { return keeper().isTakingCopy() && !temporaries().isEmpty(); }, 5000));
+        t.beginReset();
+        t.insertRowsAt(2, 1);
+        t.setCell(2, 2, "inserted");
+        t.endReset();
+        QCOMPARE(temporaries(), QStringList());
+        QCOMPARE(bytesOf(keeper().copyPath()), first);
+
+        QVERIFY(waitForCopy(f, 30000));
+        QCOMPARE(temporaries(), QStringList());
+        const auto copy = readCopy(keeper().copyPath());
+        QVERIFY(copy.has_value());
+        QCOMPARE(copy->rows.size(), static_cast<std::size_t>(kRows + 1));
+        QCOMPARE(copy->rows[1][0], std::string("8"));
+        QCOMPARE(copy->rows[2][2], std::string("inserted"));
+        QVERIFY(copy->rows[kRows] == t.rowCopy(kRows));
     }
 
     void copyGoesAtTheRemovalMoments_data()

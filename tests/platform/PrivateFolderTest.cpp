@@ -120,6 +120,48 @@ TEST(PrivateFolder, ReplacesAFileWholeAndNeverThroughALink)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path("recovery")), fs::directory_iterator()), 2);
 }
 
+// A file replaced in parts: nothing changes at the name until the commit; dropped before it,
+// the old file stays and its temporary file goes.
+TEST(PrivateFolder, ReplacesAFileWrittenInParts)
+{
+    TempDir dir;
+    const PrivateFolder folder = PrivateFolder::open(dir.path("recovery"));
+    ASSERT_TRUE(folder.usable());
+    const std::string file = dir.path("recovery/copy.csv");
+    folder.replaceFile("copy.csv", "old\r\n");
+    const auto entries = [&] {
+        return std::distance(fs::directory_iterator(dir.path("recovery")), fs::directory_iterator());
+    };
+
+    {
+        PrivateFolder::Replacement part = folder.beginReplacement("copy.csv");
+        part.write("a,b\r\n");
+        part.write("");
+        part.write("c,d\r\n");
+        EXPECT_EQ(entries(), 2); // the copy and its temporary file
+        EXPECT_EQ(TempDir::contents(file), "old\r\n");
+    }
+    EXPECT_EQ(entries(), 1);
+    EXPECT_EQ(TempDir::contents(file), "old\r\n");
+
+    PrivateFolder::Replacement part = folder.beginReplacement("copy.csv");
+    part.write("a,b\r\n");
+    PrivateFolder::Replacement moved = std::move(part);
+    moved.write("c,d\r\n");
+    moved.commit();
+    EXPECT_EQ(TempDir::contents(file), "a,b\r\nc,d\r\n");
+    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(entries(), 1);
+
+    // A commit that fails leaves the name as it was and no temporary file.
+    fs::create_directories(dir.path("recovery/busy.csv/in"));
+    PrivateFolder::Replacement busy = folder.beginReplacement("busy.csv");
+    busy.write("x");
+    EXPECT_EQ(failureOf([&] { busy.commit(); }), sjis("不正なﾌｧｲﾙ名です"));
+    EXPECT_EQ(entries(), 2);
+    EXPECT_TRUE(fs::is_directory(dir.path("recovery/busy.csv/in")));
+}
+
 TEST(PrivateFolder, ReadsRegularFilesOnly)
 {
     TempDir dir;

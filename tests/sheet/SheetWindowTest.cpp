@@ -941,8 +941,16 @@ void SheetWindowTest::fixedColumnsView()
     QVERIFY(!fx->action(QStringLiteral("mnuFixedCols"))->isChecked());
     QCOMPARE(QPoint(sheet().currentCol(), sheet().currentRow()), QPoint(0, 1));
     QVERIFY(!frozen.isVisible());
-    // New ends the view and takes the mark off.
+    // Shown again, it shows the fixed cells as before and follows the grid's selection.
     QVERIFY(fx->triggerAction(QStringLiteral("mnuFixedCols")));
+    QVERIFY(frozen.isVisible());
+    QCOMPARE(frozen.width(), width + 30);
+    QVERIFY(frozen.isColumnHidden(3));
+    const QModelIndex fixedCell = fx->grid().tableModel().indexOfCell(1, 2);
+    QVERIFY(frozen.visualRect(fixedCell).isValid());
+    QCOMPARE(frozen.model()->data(fixedCell).toString(), QStringLiteral("8"));
+    QCOMPARE(frozen.selectionModel(), fx->grid().selectionModel());
+    // New ends the view and takes the mark off.
     QVERIFY(fx->newSheet(3));
     QVERIFY(!fx->action(QStringLiteral("mnuFixedCols"))->isChecked());
     QCOMPARE(sheet().fixedCols(), 0);
