@@ -99,8 +99,6 @@ void BM_1_Read(benchmark::State& state)
     Session& s = session();
     s.file = writeLargeFile(s.folder.path());
     s.f = std::make_unique<uitest::MainWindowFixture>();
-    // A run of some of the steps leaves the window to go before the application does.
-    qAddPostRoutine([] { session().f.reset(); });
     for (auto _ : state) {
         const QString path = s.file;
         s.f->modals().answerNextModalWith([path](QWidget* w) {
