@@ -69,27 +69,35 @@ class QPrinterCanvas final : public PrintCanvas {
     };
     static constexpr std::size_t kShapedGeneration = 4096;
 
-    // The white boxes and glyphs of texts drawn since the last flush. A page's texts go out
-    // together: their boxes in one fill, then their glyphs, runs of one font that follow each
-    // other as one run. That is the order of drawing each text in turn as long as no later
-    // box covers the ink of an earlier text; such a box flushes the texts before it.
+    // The white boxes and glyphs of the texts drawn since the last flush, in layers drawn in
+    // turn: a layer's boxes, each its own fill, then its glyphs, runs of one font that follow
+    // each other as one run. Where two of them meet, box or ink, the later goes into the
+    // same layer as the earlier or a later one, and a box over ink into a later one: every
+    // spot of the page sees its boxes and glyphs in the order they were drawn.
     struct PendingRun {
         QRawFont font;
         QGlyphRun::GlyphRunFlags flags;
         QList<quint32> glyphs;
         QList<QPointF> positions;
     };
-    struct InkRect {
-        long long left, top, right, bottom; // dots, right and bottom excluded
+    struct Layer {
+        QList<QRect> boxes;
+        std::vector<PendingRun> runs;
+        std::size_t runCount = 0; // runs in use, the others kept for reuse
     };
-    static constexpr int kInkBand = 64;  // dots of page height per band of the ink index
+    struct Extent {
+        long long left, top, right, bottom; // dots, right and bottom excluded
+        int layer;
+        bool ink; // glyphs, else a white box
+    };
+    static constexpr int kBand = 64;     // dots of page height per band of the extent index
     static constexpr int kInkMargin = 1; // dots around the outlines, rounded outward
 
     void applyFont();
     const ShapedText& shaped(const std::string& text);
-    bool coversPendingInk(const InkRect& box) const;
-    void addPendingInk(const InkRect& ink);
-    void clearInk();
+    // The first layer that may take a box (ink false) or glyphs over the extent given.
+    int layerFor(const Extent& extent) const;
+    void addExtent(const Extent& extent);
     void flush();
     void discardPending();
 
@@ -101,11 +109,10 @@ class QPrinterCanvas final : public PrintCanvas {
     std::vector<FontTexts> m_fonts; // every font of the job, the texts shaped in it
     FontTexts* m_current = nullptr; // the painter's font among them
 
-    QList<QRect> m_boxes;
-    std::vector<PendingRun> m_runs;
-    std::size_t m_runCount = 0;              // runs of m_runs in use, the others kept for reuse
-    std::vector<std::vector<InkRect>> m_ink; // the pending texts' ink by bands of height
-    std::vector<int> m_inkBands;             // the bands holding any
+    std::vector<Layer> m_layers;
+    std::size_t m_layerCount = 0;             // layers in use, the others kept for reuse
+    std::vector<std::vector<Extent>> m_bands; // the pending boxes and ink by bands of height
+    std::vector<int> m_usedBands;             // the bands holding any
 };
 
 } // namespace sp
