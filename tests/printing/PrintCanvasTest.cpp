@@ -194,6 +194,7 @@ class PrintCanvasTest : public QObject {
     void initTestCase() { fonts::installSubstitutions(); }
     void pagesRenderAsTextsDrawnInTurn_data();
     void pagesRenderAsTextsDrawnInTurn();
+    void abandonedTextsStayOutOfTheNextJob();
 
   private:
     QTemporaryDir m_dir;
@@ -273,6 +274,32 @@ void PrintCanvasTest::pagesRenderAsTextsDrawnInTurn()
     QCOMPARE(pages.size(), expected.size());
     for (qsizetype p = 0; p < pages.size(); ++p)
         QVERIFY2(pages[p] == expected[p], qPrintable(QStringLiteral("page %1 renders otherwise").arg(p + 1)));
+}
+
+void PrintCanvasTest::abandonedTextsStayOutOfTheNextJob()
+{
+    const QString abandoned = m_dir.filePath(QStringLiteral("abandoned.pdf"));
+    const QString next = m_dir.filePath(QStringLiteral("next.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPdf(printer, abandoned);
+    QPrinterCanvas canvas(printer);
+    canvas.beginDoc("abandoned");
+    canvas.setFontFace(sjis("ＭＳ ゴシック"));
+    canvas.setFontSize(11);
+    canvas.drawText(100, 100, sjis("捨てる"));
+    canvas.abortDoc();
+    QVERIFY(!QFile::exists(abandoned));
+
+    printer.setOutputFileName(next);
+    canvas.beginDoc("next");
+    canvas.drawText(100, 300, sjis("残す"));
+    canvas.endDoc();
+    QString error;
+    const auto pages = test::readPdfWords(next, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages[0].words.size(), 1);
+    QCOMPARE(pages[0].words[0].text, u8q("残す"));
 }
 
 QTEST_MAIN(PrintCanvasTest)
