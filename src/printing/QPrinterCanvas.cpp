@@ -169,37 +169,23 @@ void QPrinterCanvas::drawText(int x, int y, const std::string& text)
 {
     const ShapedText& t = shaped(text);
     const int height = m_current->height;
-    Extent box{x, y, static_cast<long long>(x) + t.width, static_cast<long long>(y) + height, 0, false};
-    box.layer = layerFor(box);
-    const QPointF origin(x, y + m_current->ascent);
-    Extent ink{0, 0, 0, 0, box.layer, true};
-    if (!t.ink.isEmpty()) {
-        const QRectF r = t.ink.translated(origin);
-        ink.left = static_cast<long long>(std::floor(r.left())) - kInkMargin;
-        ink.top = static_cast<long long>(std::floor(r.top())) - kInkMargin;
-        ink.right = static_cast<long long>(std::ceil(r.right())) + kInkMargin;
-        ink.bottom = static_cast<long long>(std::ceil(r.bottom())) + kInkMargin;
-        ink.layer = std::max(box.layer, layerFor(ink));
-    }
-    if (static_cast<std::size_t>(ink.layer) >= m_layerCount) {
-        if (m_layerCount == m_layers.size())
-            m_layers.emplace_back();
-        ++m_layerCount;
-    }
-    m_layers[static_cast<std::size_t>(box.layer)].boxes.append(QRect(x, y, t.width, height));
-    addExtent(box);
+    // A box of no width or height still takes its place in the order, a dot at least.
+    const InkRect box{x, y, static_cast<long long>(x) + std::max(t.width, 1),
+                      static_cast<long long>(y) + std::max(height, 1)};
+    if (m_boxes.size() >= static_cast<qsizetype>(kMostPending) || coversPendingInk(box))
+        flush();
+    m_boxes.append(QRect(x, y, t.width, height));
     if (t.ink.isEmpty())
         return;
-    addExtent(ink);
 
-    Layer& layer = m_layers[static_cast<std::size_t>(ink.layer)];
+    const QPointF origin(x, y + m_current->ascent);
     for (const QGlyphRun& run : t.runs) {
         const QRawFont font = run.rawFont();
-        PendingRun* last = layer.runCount ? &layer.runs[layer.runCount - 1] : nullptr;
+        PendingRun* last = m_runCount ? &m_runs[m_runCount - 1] : nullptr;
         if (!last || !(last->font == font) || last->flags != run.flags()) {
-            if (layer.runCount == layer.runs.size())
-                layer.runs.emplace_back();
-            last = &layer.runs[layer.runCount++];
+            if (m_runCount == m_runs.size())
+                m_runs.emplace_back();
+            last = &m_runs[m_runCount++];
             last->font = font;
             last->flags = run.flags();
         }
@@ -209,12 +195,17 @@ void QPrinterCanvas::drawText(int x, int y, const std::string& text)
         for (const QPointF& p : run.positions())
             last->positions.append(origin + p);
     }
+    const QRectF ink = t.ink.translated(origin);
+    addPendingInk({static_cast<long long>(std::floor(ink.left())) - kInkMargin,
+                   static_cast<long long>(std::floor(ink.top())) - kInkMargin,
+                   static_cast<long long>(std::ceil(ink.right())) + kInkMargin,
+                   static_cast<long long>(std::ceil(ink.bottom())) + kInkMargin});
 }
 
 namespace {
 
-// The band of the extent index that y falls in: monotone in y, clamped to the bands there are.
-std::size_t bandOf(long long y, int bandHeight, std::size_t bands)
+// The band of the ink index that y falls in: monotone in y, clamped to the bands there are.
+std::size_t inkBand(long long y, int bandHeight, std::size_t bands)
 {
     const long long band = y < 0 ? 0 : y / bandHeight;
     return static_cast<std::size_t>(std::min<long long>(band, static_cast<long long>(bands) - 1));
@@ -222,77 +213,67 @@ std::size_t bandOf(long long y, int bandHeight, std::size_t bands)
 
 } // namespace
 
-int QPrinterCanvas::layerFor(const Extent& e) const
+bool QPrinterCanvas::coversPendingInk(const InkRect& box) const
 {
-    int layer = 0;
-    if (m_usedBands.empty() || e.right <= e.left || e.bottom <= e.top)
-        return layer;
-    const std::size_t first = bandOf(e.top, kBand, m_bands.size());
-    const std::size_t last = bandOf(e.bottom - 1, kBand, m_bands.size());
+    if (m_inkBands.empty())
+        return false;
+    const std::size_t first = inkBand(box.top, kInkBand, m_ink.size());
+    const std::size_t last = inkBand(box.bottom - 1, kInkBand, m_ink.size());
     for (std::size_t b = first; b <= last; ++b)
-        for (const Extent& o : m_bands[b])
-            if (e.left < o.right && o.left < e.right && e.top < o.bottom && o.top < e.bottom)
-                layer = std::max(layer, o.layer + (o.ink && !e.ink ? 1 : 0));
-    return layer;
+        for (const InkRect& ink : m_ink[b])
+            if (box.left < ink.right && ink.left < box.right && box.top < ink.bottom && ink.top < box.bottom)
+                return true;
+    return false;
 }
 
-void QPrinterCanvas::addExtent(const Extent& e)
+void QPrinterCanvas::addPendingInk(const InkRect& ink)
 {
-    if (e.right <= e.left || e.bottom <= e.top)
-        return;
-    if (m_bands.empty())
-        m_bands.resize(static_cast<std::size_t>(std::max(0, pageHeight())) / kBand + 1);
-    const std::size_t first = bandOf(e.top, kBand, m_bands.size());
-    const std::size_t last = bandOf(e.bottom - 1, kBand, m_bands.size());
+    if (m_ink.empty())
+        m_ink.resize(static_cast<std::size_t>(std::max(0, pageHeight())) / kInkBand + 1);
+    const std::size_t first = inkBand(ink.top, kInkBand, m_ink.size());
+    const std::size_t last = inkBand(ink.bottom - 1, kInkBand, m_ink.size());
     for (std::size_t b = first; b <= last; ++b) {
-        if (m_bands[b].empty())
-            m_usedBands.push_back(static_cast<int>(b));
-        m_bands[b].push_back(e);
+        if (m_ink[b].empty())
+            m_inkBands.push_back(static_cast<int>(b));
+        m_ink[b].push_back(ink);
     }
 }
 
 void QPrinterCanvas::flush()
 {
-    for (std::size_t l = 0; l < m_layerCount; ++l) {
-        Layer& layer = m_layers[l];
-        if (!layer.boxes.isEmpty()) {
-            m_painter.setPen(Qt::NoPen);
-            m_painter.setBrush(Qt::white);
-            // One fill each, as a lone box is filled: a renderer snaps the edges of a lone
-            // rectangle to its pixels, not those of several in one path.
-            for (const QRect& box : std::as_const(layer.boxes))
-                m_painter.drawRect(box);
-            m_painter.setBrush(Qt::NoBrush);
-            m_painter.setPen(QPen(Qt::black, m_penWidth, Qt::SolidLine, Qt::FlatCap));
-        }
-        for (std::size_t i = 0; i < layer.runCount; ++i) {
-            const PendingRun& pending = layer.runs[i];
-            QGlyphRun run;
-            run.setRawFont(pending.font);
-            run.setFlags(pending.flags);
-            run.setGlyphIndexes(pending.glyphs);
-            run.setPositions(pending.positions);
-            m_painter.drawGlyphRun(QPointF(), run);
-        }
+    if (!m_boxes.isEmpty()) {
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(Qt::white);
+        // One fill each, as a lone box is filled: a renderer snaps the edges of a lone
+        // rectangle to its pixels, not those of several in one path.
+        for (const QRect& box : std::as_const(m_boxes))
+            m_painter.drawRect(box);
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.setPen(QPen(Qt::black, m_penWidth, Qt::SolidLine, Qt::FlatCap));
+    }
+    for (std::size_t i = 0; i < m_runCount; ++i) {
+        const PendingRun& pending = m_runs[i];
+        QGlyphRun run;
+        run.setRawFont(pending.font);
+        run.setFlags(pending.flags);
+        run.setGlyphIndexes(pending.glyphs);
+        run.setPositions(pending.positions);
+        m_painter.drawGlyphRun(QPointF(), run);
     }
     discardPending();
 }
 
 void QPrinterCanvas::discardPending()
 {
-    for (std::size_t l = 0; l < m_layerCount; ++l) {
-        Layer& layer = m_layers[l];
-        layer.boxes.clear();
-        for (std::size_t i = 0; i < layer.runCount; ++i) {
-            layer.runs[i].glyphs.clear();
-            layer.runs[i].positions.clear();
-        }
-        layer.runCount = 0;
+    m_boxes.clear();
+    for (std::size_t i = 0; i < m_runCount; ++i) {
+        m_runs[i].glyphs.clear();
+        m_runs[i].positions.clear();
     }
-    m_layerCount = 0;
-    for (int b : m_usedBands)
-        m_bands[static_cast<std::size_t>(b)].clear();
-    m_usedBands.clear();
+    m_runCount = 0;
+    for (int b : m_inkBands)
+        m_ink[static_cast<std::size_t>(b)].clear();
+    m_inkBands.clear();
 }
 
 void QPrinterCanvas::drawLine(int x1, int y1, int x2, int y2)
@@ -304,7 +285,7 @@ void QPrinterCanvas::drawLine(int x1, int y1, int x2, int y2)
 void QPrinterCanvas::beginDoc(const std::string& name)
 {
     discardPending();
-    m_bands.clear(); // sized to this job's pages
+    m_ink.clear(); // sized to this job's pages
     m_printer.setDocName(toQString(name));
     if (!m_painter.begin(&m_printer)) {
         if (printsToFile(m_printer)) {

@@ -69,35 +69,28 @@ class QPrinterCanvas final : public PrintCanvas {
     };
     static constexpr std::size_t kShapedGeneration = 4096;
 
-    // The white boxes and glyphs of the texts drawn since the last flush, in layers drawn in
-    // turn: a layer's boxes, each its own fill, then its glyphs, runs of one font that follow
-    // each other as one run. Where two of them meet, box or ink, the later goes into the
-    // same layer as the earlier or a later one, and a box over ink into a later one: every
-    // spot of the page sees its boxes and glyphs in the order they were drawn.
+    // The white boxes and glyphs of the texts drawn since the last flush: the boxes, each its
+    // own fill, then the glyphs in the order of their texts, runs of one font that follow each
+    // other as one run. That is the order of drawing every text in turn, box then glyphs, as
+    // long as no box covers the ink of a text before it; such a box flushes the texts before.
     struct PendingRun {
         QRawFont font;
         QGlyphRun::GlyphRunFlags flags;
         QList<quint32> glyphs;
         QList<QPointF> positions;
     };
-    struct Layer {
-        QList<QRect> boxes;
-        std::vector<PendingRun> runs;
-        std::size_t runCount = 0; // runs in use, the others kept for reuse
-    };
-    struct Extent {
+    struct InkRect {
         long long left, top, right, bottom; // dots, right and bottom excluded
-        int layer;
-        bool ink; // glyphs, else a white box
     };
-    static constexpr int kBand = 64;     // dots of page height per band of the extent index
+    static constexpr int kInkBand = 64;  // dots of page height per band of the ink index
     static constexpr int kInkMargin = 1; // dots around the outlines, rounded outward
+    // Texts pending at most: a page of texts that no rule or page ends stays bounded.
+    static constexpr std::size_t kMostPending = 8192;
 
     void applyFont();
     const ShapedText& shaped(const std::string& text);
-    // The first layer that may take a box (ink false) or glyphs over the extent given.
-    int layerFor(const Extent& extent) const;
-    void addExtent(const Extent& extent);
+    bool coversPendingInk(const InkRect& box) const;
+    void addPendingInk(const InkRect& ink);
     void flush();
     void discardPending();
 
@@ -109,10 +102,11 @@ class QPrinterCanvas final : public PrintCanvas {
     std::vector<FontTexts> m_fonts; // every font of the job, the texts shaped in it
     FontTexts* m_current = nullptr; // the painter's font among them
 
-    std::vector<Layer> m_layers;
-    std::size_t m_layerCount = 0;             // layers in use, the others kept for reuse
-    std::vector<std::vector<Extent>> m_bands; // the pending boxes and ink by bands of height
-    std::vector<int> m_usedBands;             // the bands holding any
+    QList<QRect> m_boxes;
+    std::vector<PendingRun> m_runs;
+    std::size_t m_runCount = 0;              // runs of m_runs in use, the others kept for reuse
+    std::vector<std::vector<InkRect>> m_ink; // the pending texts' ink by bands of height
+    std::vector<int> m_inkBands;             // the bands holding any
 };
 
 } // namespace sp

@@ -215,6 +215,14 @@ void PrintCanvasTest::pagesRenderAsTextsDrawnInTurn_data()
                              Text{1500, 191, "ジ"},
                              Text{1500, 282, "gyp"}};
     QTest::newRow("texts over their neighbours' boxes") << crowdedTable(24);
+    // Each box over the end of the text before it, whose glyphs a reader of the file takes
+    // for one word with the next text's.
+    QTest::newRow("texts running into the next")
+        << std::vector<Step>{Face{"ＭＳ ゴシック"},    Size{11},
+                             Text{100, 100, "太郎12"}, Text{366, 100, "19"},
+                             Text{100, 191, "会員99"}, Text{370, 191, "1234"},
+                             Text{100, 282, "ｇ"},     Text{180, 282, "ｇ"},
+                             Text{260, 282, "ｇ"}};
 
     std::vector<Step> stacked{Face{"ＭＳ ゴシック"}, Size{11}};
     for (int i = 0; i < 30; ++i) {
@@ -229,6 +237,11 @@ void PrintCanvasTest::pagesRenderAsTextsDrawnInTurn_data()
     stacked.push_back(Text{100, 100, "同じ所"});
     stacked.push_back(Text{100, 100, "重ねて"});
     QTest::newRow("texts stacked over each other, faces and sizes changing") << stacked;
+
+    std::vector<Step> many{Face{"ＭＳ ゴシック"}, Size{6}};
+    for (int i = 0; i < 9000; ++i)
+        many.push_back(Text{50 + (i % 60) * 55, 50 + (i / 60) * 30, i % 2 ? "ｇ字" : "_|"});
+    QTest::newRow("more texts on a page than are kept pending") << many;
 
     QTest::newRow("rules, pens and pages between the texts")
         << std::vector<Step>{Face{"ＭＳ ゴシック"},
