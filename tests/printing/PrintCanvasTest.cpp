@@ -1,6 +1,6 @@
 // The printer canvas gathers the texts of a page and draws them together: its PDF pages must
-// look, pixel for pixel, as if every text had been drawn in turn, its white box and then its
-// glyphs, with rules, pen changes and new pages between them in their places.
+// look, pixel for pixel, and read, word for word, as if every text had been drawn in turn, its
+// white box and then its glyphs, with rules, pen changes and new pages between them in place.
 #include "PdfText.h"
 
 #include "platform/Fonts.h"
