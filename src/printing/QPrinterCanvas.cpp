@@ -175,8 +175,6 @@ void QPrinterCanvas::drawText(int x, int y, const std::string& text)
     if (m_boxes.size() >= static_cast<qsizetype>(kMostPending) || coversPendingInk(box))
         flush();
     m_boxes.append(QRect(x, y, t.width, height));
-    if (t.ink.isEmpty())
-        return;
 
     const QPointF origin(x, y + m_current->ascent);
     for (const QGlyphRun& run : t.runs) {
@@ -195,6 +193,8 @@ void QPrinterCanvas::drawText(int x, int y, const std::string& text)
         for (const QPointF& p : run.positions())
             last->positions.append(origin + p);
     }
+    if (t.ink.isEmpty()) // blanks only
+        return;
     const QRectF ink = t.ink.translated(origin);
     addPendingInk({static_cast<long long>(std::floor(ink.left())) - kInkMargin,
                    static_cast<long long>(std::floor(ink.top())) - kInkMargin,
