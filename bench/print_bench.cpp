@@ -11,6 +11,7 @@
 #include "printing/QPrinterCanvas.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -87,11 +88,12 @@ void BM_CheckListToPdf(benchmark::State& state)
     const TextTable sheet = bigSheet();
     QTemporaryDir dir;
     NoFeedback feedback;
+    const QString path = dir.filePath(QStringLiteral("checklist.pdf"));
     int pages = 0;
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(QStringLiteral("checklist.pdf")));
+        printer.setOutputFileName(path);
         printer.setResolution(600);
         printer.setPageSize(QPageSize(QPageSize::A4));
         QPrinterCanvas canvas(printer);
@@ -102,6 +104,7 @@ void BM_CheckListToPdf(benchmark::State& state)
     state.counters["pages"] = pages;
     state.counters["pages/s"] =
         benchmark::Counter(static_cast<double>(pages) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(path).size());
 }
 BENCHMARK(BM_CheckListToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 #endif

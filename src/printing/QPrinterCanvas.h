@@ -6,6 +6,8 @@
 #include <QGlyphRun>
 #include <QList>
 #include <QPainter>
+#include <QRawFont>
+#include <QRect>
 
 #include <string>
 #include <unordered_map>
@@ -53,6 +55,7 @@ class QPrinterCanvas final : public PrintCanvas {
     struct ShapedText {
         QList<QGlyphRun> runs;
         int width = 0;
+        QRectF ink; // the glyphs' own outlines, the baseline at y = 0
     };
     struct FontTexts {
         QFont font;
@@ -66,8 +69,30 @@ class QPrinterCanvas final : public PrintCanvas {
     };
     static constexpr std::size_t kShapedGeneration = 4096;
 
+    // The white boxes and glyphs of the texts drawn since the last flush: the boxes, each its
+    // own fill, then the glyphs in the order of their texts, runs of one font that follow each
+    // other as one run. That is the order of drawing every text in turn, box then glyphs, as
+    // long as no box covers the ink of a text before it; such a box flushes the texts before.
+    struct PendingRun {
+        QRawFont font;
+        QGlyphRun::GlyphRunFlags flags;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    struct InkRect {
+        long long left, top, right, bottom; // dots, right and bottom excluded
+    };
+    static constexpr int kInkBand = 64;  // dots of page height per band of the ink index
+    static constexpr int kInkMargin = 1; // dots around the outlines, rounded outward
+    // Texts pending at most: a page of texts that no rule or page ends stays bounded.
+    static constexpr std::size_t kMostPending = 8192;
+
     void applyFont();
     const ShapedText& shaped(const std::string& text);
+    bool coversPendingInk(const InkRect& box) const;
+    void addPendingInk(const InkRect& ink);
+    void flush();
+    void discardPending();
 
     QPrinter& m_printer;
     PrinterUse m_use;
@@ -76,6 +101,12 @@ class QPrinterCanvas final : public PrintCanvas {
     int m_penWidth = 1;
     std::vector<FontTexts> m_fonts; // every font of the job, the texts shaped in it
     FontTexts* m_current = nullptr; // the painter's font among them
+
+    QList<QRect> m_boxes;
+    std::vector<PendingRun> m_runs;
+    std::size_t m_runCount = 0;              // runs of m_runs in use, the others kept for reuse
+    std::vector<std::vector<InkRect>> m_ink; // the pending texts' ink by bands of height
+    std::vector<int> m_inkBands;             // the bands holding any
 };
 
 } // namespace sp
