@@ -128,7 +128,8 @@ const QPrinterCanvas::ShapedText& QPrinterCanvas::shaped(const std::string& text
                 m_current = &f;
         if (!m_current) {
             const QFontMetrics metrics = m_painter.fontMetrics();
-            m_current = &m_fonts.emplace_back(FontTexts{font, metrics.ascent(), metrics.height(), {}, {}});
+            m_current =
+                &m_fonts.emplace_back(FontTexts{font, metrics.ascent(), metrics.height(), {}, {}, {}, {}});
         }
     }
     FontTexts& f = *m_current;
@@ -157,6 +158,17 @@ const QPrinterCanvas::ShapedText& QPrinterCanvas::shaped(const std::string& text
         // The line's advance is what the font's metrics give the whole text, without shaping
         // it a second time.
         shape.width = qRound(line.horizontalAdvance());
+        // A text met for the first time lately is drawn and let go.
+        const std::size_t hash = std::hash<std::string>()(text);
+        if (!f.seen.contains(hash) && !f.seenOlder.contains(hash)) {
+            if (f.seen.size() >= kShapedGeneration) {
+                f.seenOlder.swap(f.seen);
+                f.seen.clear();
+            }
+            f.seen.insert(hash);
+            m_once = std::move(shape);
+            return m_once;
+        }
     }
     if (f.texts.size() >= kShapedGeneration) {
         f.older.swap(f.texts);

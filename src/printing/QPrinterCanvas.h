@@ -11,6 +11,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QPrinter;
@@ -66,6 +67,10 @@ class QPrinterCanvas final : public PrintCanvas {
         // page repeats stay; the many met once (the names) are let go.
         std::unordered_map<std::string, ShapedText> texts;
         std::unordered_map<std::string, ShapedText> older;
+        // Hashes of the texts met lately, in two generations the same way: a text is kept
+        // shaped once it is met again, so the many met once never fill the store.
+        std::unordered_set<std::size_t> seen;
+        std::unordered_set<std::size_t> seenOlder;
     };
     static constexpr std::size_t kShapedGeneration = 4096;
 
@@ -101,6 +106,7 @@ class QPrinterCanvas final : public PrintCanvas {
     int m_penWidth = 1;
     std::vector<FontTexts> m_fonts; // every font of the job, the texts shaped in it
     FontTexts* m_current = nullptr; // the painter's font among them
+    ShapedText m_once;              // the last text shaped and not kept
 
     QList<QRect> m_boxes;
     std::vector<PendingRun> m_runs;

@@ -21,6 +21,7 @@
 #include <QTextLayout>
 
 #include <limits>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -242,6 +243,22 @@ void PrintCanvasTest::pagesRenderAsTextsDrawnInTurn_data()
     for (int i = 0; i < 9000; ++i)
         many.push_back(Text{50 + (i % 60) * 55, 50 + (i / 60) * 30, i % 2 ? "ｇ字" : "_|"});
     QTest::newRow("more texts on a page than are kept pending") << many;
+
+    // More distinct texts than a generation of the shaped ones, each met once, then again in
+    // turn: those met once are let go, those met again kept, and both print alike.
+    std::vector<Step> distinct{Face{"ＭＳ 明朝"}, Size{6}};
+    static std::vector<std::string> numbers;
+    for (int i = 0; i < 4500; ++i)
+        numbers.push_back(std::to_string(100000 + i));
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 4500; ++i) {
+            if (i % 1500 == 0 && (round > 0 || i > 0))
+                distinct.push_back(NewPage{});
+            distinct.push_back(Text{50 + (i % 30) * 110, 50 + (i % 1500 / 30) * 30,
+                                    numbers[static_cast<std::size_t>(i)].c_str()});
+        }
+    }
+    QTest::newRow("texts met once and again, more than are kept shaped") << distinct;
 
     QTest::newRow("rules, pens and pages between the texts")
         << std::vector<Step>{Face{"ＭＳ ゴシック"},
