@@ -617,9 +617,10 @@ void TextTable::giveBackIndexRoom()
     const std::size_t room = m_cells.capacity() - m_cells.size();
     if (room == 0)
         return;
-    // A copy no larger than a quarter of the room costs little; a large index is not copied,
-    // so that it is never held twice.
-    if (m_cells.size() <= room / 4) {
+    // A small index moves to a block of its size; a large one is not copied, so that it is
+    // never held twice.
+    constexpr std::size_t kCopiedCells = 32768;
+    if (m_cells.size() <= kCopiedCells) {
         m_cells.shrink_to_fit();
         return;
     }

@@ -193,22 +193,47 @@ TEST(TextTablePack, RowsAndColumnsChangedBeforePackingKeepTheirTexts)
             EXPECT_EQ(t.colWidth(c), widths[c]);
         // No abandoned byte is kept, nor any room in the store, nor the row table.
         EXPECT_EQ(t.storeBytes(), longTextBytes(g));
-        EXPECT_LE(t.heldBytes(), before - g.size() * sizeof(std::uint32_t));
+        EXPECT_LT(t.heldBytes(), before);
+        EXPECT_EQ(t.heldBytes(), g.size() * g[0].size() * sizeof(CellRef) + longTextBytes(g));
         t.setListener(nullptr);
     }
 }
 
-TEST(TextTablePack, AnIndexMuchLargerThanItsCellsHoldsJustThem)
+TEST(TextTablePack, AfterMostRowsWentTheTableHoldsJustItsCells)
 {
     std::mt19937 rng(3);
     TextTable t;
-    Grid g = fill(t, 5, 400, rng);
-    DelRows(t, 10, 395);
-    g.erase(g.begin() + 10, g.begin() + 396);
+    Grid g = fill(t, 5, 4000, rng);
+    DelRows(t, 10, 3995);
+    g.erase(g.begin() + 10, g.begin() + 3996);
     t.packCells();
     ASSERT_TRUE(holds(t, g));
     // rows x cols cells, no row table, the long texts only.
     EXPECT_EQ(t.heldBytes(), g.size() * 5 * sizeof(CellRef) + longTextBytes(g));
+}
+
+TEST(TextTablePack, ALargeTableGrowsAgainIntoTheRoomItGaveBack)
+{
+    // Large enough that the index keeps its block: the room past the cells is given back
+    // page by page, and rows added later are laid out in it.
+    std::mt19937 rng(5);
+    TextTable t;
+    Grid g = fill(t, 5, 20000, rng);
+    t.setColCount(6);
+    for (int r = 0; r < t.rowCount(); ++r)
+        t.setCell(5, r, "key");
+    DelCols(t, 5, 5);
+    const std::size_t store = t.storeBytes();
+    t.packCells();
+    EXPECT_EQ(t.storeBytes(), store); // nothing to compact: the index stays where it is
+    ASSERT_TRUE(holds(t, g));
+    InsRows(t, t.rowCount(), 3000);
+    g.resize(g.size() + 3000, Row(5));
+    for (int r = 20000; r < 23000; r += 7) {
+        t.setCell(r % 5, r, "a long text in a new row");
+        g[r][r % 5] = "a long text in a new row";
+    }
+    EXPECT_TRUE(holds(t, g));
 }
 
 TEST(TextTablePack, APackedTableTakesEveryChangeLikeAnyOther)
