@@ -244,22 +244,20 @@ TeamTally tallyTeams(const TextTable& sheet, int gameCount, const Options& optio
     const int rows = sheet.rowCount();
     const std::size_t count = rows > 1 ? static_cast<std::size_t>(rows) - 1 : 0;
 
-    // In row order, with no look-up: each row's pins, team name and the name's hash.
+    // A row's pins, team name and the name's hash.
     struct RowTeam {
         const char* name;
         std::uint32_t size;
         std::uint32_t hash;
+        std::int64_t pins;
     };
-    std::vector<std::int64_t> rowPins(count);
-    std::vector<RowTeam> rowTeams(count);
     const auto cols = static_cast<std::size_t>(sheet.colCount());
     const std::int64_t handicapTimes = options.HDmushi_option ? 0 : options.handicap ? gameCount : 1;
     const auto number = [](const RowView& row, std::size_t c) {
         std::int32_t value;
         return readInlineDigits(row.ref(c), value) ? value : readIntOr(row[c], 0);
     };
-    std::size_t nameBytes = 0;
-    for (std::size_t u = 0; u < count; ++u) {
+    const auto readRow = [&](std::size_t u) {
         const RowView row = sheet.row(static_cast<int>(u) + 1);
         // A table narrower than the sheet's layout has empty cells where its columns end.
         std::string_view name = row.size() > 1 ? row[1] : std::string_view();
@@ -282,38 +280,50 @@ TeamTally tallyTeams(const TextTable& sheet, int gameCount, const Options& optio
             for (std::size_t c = 4; c < cols; ++c)
                 pins += number(row, c);
         }
-        rowPins[u] = pins;
-        rowTeams[u] = {name.data(), static_cast<std::uint32_t>(name.size()), nameHash(name)};
-        nameBytes += name.size();
-    }
+        return RowTeam{name.data(), static_cast<std::uint32_t>(name.size()), nameHash(name), pins};
+    };
 
-    // Each row's team number. The slots and names of rows further on are asked for ahead, so
-    // that the random reads of many rows overlap; a row of the team of the row before (as
-    // sheets entered team by team have) needs no look-up.
+    // Rows a block at a time: the block's rows read one after another, then each row's team
+    // number found, its pins and member added to the team's. The slots and names of rows
+    // further on are asked for ahead, so that the random reads of many rows overlap; a row of
+    // the team of the row before (as sheets entered team by team have) needs no look-up.
+    constexpr std::size_t kBlockRows = 2048;
     constexpr std::size_t kSlotsAhead = 16;
     constexpr std::size_t kNamesAhead = 8;
-    std::vector<std::uint32_t> numbers(count);
+    std::vector<RowTeam> block(std::min(count, kBlockRows));
     TeamTally tally;
     std::vector<std::uint32_t>& sizes = tally.nameSizes;
     TeamNames byName;
-    byName.reserve(std::min<std::size_t>(count, 16384), std::min<std::size_t>(nameBytes, 262144));
-    for (std::size_t u = 0; u < count; ++u) {
-        if (u + kSlotsAhead < count)
-            byName.prefetchSlot(rowTeams[u + kSlotsAhead].hash);
-        if (u + kNamesAhead < count) {
-            byName.prefetchName(rowTeams[u + kNamesAhead].hash);
-            prefetch(rowTeams[u + kNamesAhead].name);
-        }
-        const RowTeam& t = rowTeams[u];
-        const std::string_view name(t.name, t.size);
-        if (u > 0 && t.hash == rowTeams[u - 1].hash &&
-            sameName(name, {rowTeams[u - 1].name, rowTeams[u - 1].size})) {
-            numbers[u] = numbers[u - 1];
-        } else {
-            const std::size_t n = byName.numberOf(name, t.hash);
-            if (n == sizes.size())
-                sizes.push_back(t.size);
-            numbers[u] = static_cast<std::uint32_t>(n);
+    byName.reserve(std::min<std::size_t>(count, 16384), std::min<std::size_t>(sheet.storeBytes(), 262144));
+    RowTeam last{};
+    std::uint32_t previous = 0;
+    for (std::size_t first = 0; first < count; first += kBlockRows) {
+        const std::size_t m = std::min(kBlockRows, count - first);
+        for (std::size_t k = 0; k < m; ++k)
+            block[k] = readRow(first + k);
+        for (std::size_t k = 0; k < m; ++k) {
+            if (k + kSlotsAhead < m)
+                byName.prefetchSlot(block[k + kSlotsAhead].hash);
+            if (k + kNamesAhead < m) {
+                byName.prefetchName(block[k + kNamesAhead].hash);
+                prefetch(block[k + kNamesAhead].name);
+            }
+            const RowTeam& t = block[k];
+            const std::string_view name(t.name, t.size);
+            std::uint32_t n = previous;
+            if ((first == 0 && k == 0) || t.hash != last.hash || !sameName(name, {last.name, last.size})) {
+                const std::size_t found = byName.numberOf(name, t.hash);
+                if (found == sizes.size()) {
+                    sizes.push_back(t.size);
+                    tally.pins.push_back(0);
+                    tally.members.push_back(0);
+                }
+                n = static_cast<std::uint32_t>(found);
+            }
+            tally.pins[n] += static_cast<Extended>(t.pins);
+            tally.members[n] += 1;
+            previous = n;
+            last = t;
         }
     }
 
@@ -322,17 +332,6 @@ TeamTally tallyTeams(const TextTable& sheet, int gameCount, const Options& optio
     tally.nameStarts.resize(teams);
     for (std::size_t i = 0, at = 0; i < teams; at += sizes[i++])
         tally.nameStarts[i] = static_cast<std::uint32_t>(at);
-    tally.pins.assign(teams, 0);
-    tally.members.assign(teams, 0);
-    constexpr std::size_t kTalliesAhead = 16;
-    for (std::size_t u = 0; u < count; ++u) {
-        if (u + kTalliesAhead < count) {
-            prefetch(&tally.pins[numbers[u + kTalliesAhead]]);
-            prefetch(&tally.members[numbers[u + kTalliesAhead]]);
-        }
-        tally.pins[numbers[u]] += static_cast<Extended>(rowPins[u]);
-        tally.members[numbers[u]] += 1;
-    }
 
     // Highest average first, equal averages in order of first appearance: one sort of keys
     // that hold the average's bits, inverted, and the team number.

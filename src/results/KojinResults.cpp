@@ -168,7 +168,6 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
         out[7] = text(hFirst);
         out[11] = text(hSecond);
     }
-    out[static_cast<std::size_t>(work)] = text(hWork);
     addLine();
 
     for (int r = 1; r < rows; ++r) {
@@ -217,7 +216,20 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
         }
         line[scratchCol] = number(S);
         line[totalCol] = number(S + H);
-        line[work] = number((1800 - S - H) * 1000000 + H * 1000 + (high - low));
+        // The key's value stands in its cell until every other text is stored.
+        const std::int64_t key = (1800 - S - H) * 1000000 + H * 1000 + (high - low);
+        static_assert(sizeof(CellRef) == sizeof key);
+        std::memcpy(static_cast<void*>(line + work), &key, sizeof key);
+    }
+    // The work column's texts come last in the store: once the activation deletes the column
+    // they are its last bytes, cut off without a copy.
+    CellRef* const workCells = made.cells.data() + work;
+    workCells[0] = text(hWork);
+    for (std::size_t r = 1; r < made.packedRows; ++r) {
+        CellRef& c = workCells[r * static_cast<std::size_t>(cols)];
+        std::int64_t key;
+        std::memcpy(&key, static_cast<const void*>(&c), sizeof key);
+        c = number(key);
     }
     table.swapCells(made);
     if (rows > 1 && table.fixedRows() != 1)
@@ -249,66 +261,69 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
     const int work = cols - 1;
     const std::vector<std::int64_t> sortedKeys = SortRowsByKey(table, work);
 
-    // Ranks over rows 1..N; index 0 is unused so that i is the row number. One pass reads
-    // each row's key and, for a ranked row, its best game and best half plus handicap.
+    // One pass over rows 1..N: each row's rank text, and for a ranked row its best game and
+    // best half plus handicap, with the holders of the highest counted as they are met.
     const int N = table.rowCount() - 1;
     // The keys of rows 1..N as the sort read them, when it sorted exactly those rows.
     const bool keysSorted = table.fixedRows() == 1 && sortedKeys.size() == static_cast<std::size_t>(N);
     const bool layoutB = isLayoutB(G);
-    const auto size = static_cast<std::size_t>(N) + 2;
-    std::vector<std::int64_t> key(size);
-    std::vector<int> rank(size);
-    std::vector<char> ranked(size);
-    std::vector<std::int64_t> bestGame(size);
-    std::vector<std::int64_t> bestSeries(size);
-    for (int i = 1; i <= N; ++i) {
-        const auto u = static_cast<std::size_t>(i);
+    const auto keyOf = [&](int i) {
+        if (keysSorted)
+            return sortedKeys[static_cast<std::size_t>(i) - 1];
         const RowView r = table.row(i);
-        const auto number = [&r](std::size_t c) { return readInt64Or(r.ref(c), r[c], 0); };
-        const auto game = [&r](std::size_t c) { return readIntOr(r.ref(c), r[c], 0); };
-        key[u] = keysSorted ? sortedKeys[u - 1] : number(static_cast<std::size_t>(work));
-        ranked[u] = r[2] != nonRankedMark();
-        if (!ranked[u])
-            continue;
-        const std::int64_t h =
-            marks.hgOption && G > 0 ? number(static_cast<std::size_t>(handicapColumn(G))) / G : 0;
-        std::int64_t best = game(4);
-        for (int g = 1; g < G; ++g)
-            best = std::max<std::int64_t>(best, game(static_cast<std::size_t>(gameColumn(G, g))));
-        bestGame[u] = best + h;
-        if (layoutB)
-            bestSeries[u] = std::max(number(7), number(11)) + 3 * h;
-        marks.HighGame = std::max(marks.HighGame, bestGame[u]);
-        marks.HighSeries = std::max(marks.HighSeries, layoutB ? bestSeries[u] : 0);
-    }
-    for (int i = 1; i <= N; ++i) {
-        const auto u = static_cast<std::size_t>(i);
-        rank[u] = i == 1 || key[u] != key[u - 1] ? i : rank[u - 1];
-    }
-    // Sequence numbers of the ranked rows, and for each row the first ranked row at or below it.
-    std::vector<int> seq(static_cast<std::size_t>(N) + 1);
-    for (int i = 1, n = 0; i <= N; ++i)
-        seq[static_cast<std::size_t>(i)] = ranked[static_cast<std::size_t>(i)] ? ++n : 0;
-    std::vector<int> nextRanked(size, 0);
-    for (int i = N; i >= 1; --i)
-        nextRanked[static_cast<std::size_t>(i)] =
-            ranked[static_cast<std::size_t>(i)] ? i : nextRanked[static_cast<std::size_t>(i) + 1];
+        const auto c = static_cast<std::size_t>(work);
+        return readInt64Or(r.ref(c), r[c], 0);
+    };
+    const auto countHigh = [](std::int64_t v, std::int64_t& high, int& holders) {
+        if (v > high) {
+            high = v;
+            holders = 1;
+        } else if (v == high) {
+            ++holders;
+        }
+    };
 
     std::size_t longestRank = 0;
+    int groupStart = 1;  // the first row of the rows tied with row i: its rank
+    int rankedAbove = 0; // ranked rows above the group
+    int rankedSoFar = 0; // ranked rows above row i
+    std::int64_t previous = 0;
+    std::int64_t key = N >= 1 ? keyOf(1) : 0;
     for (int i = 1; i <= N; ++i) {
-        const auto u = static_cast<std::size_t>(i);
-        const bool tied = (i < N && key[u] == key[u + 1]) || rank[u] != i;
+        const std::int64_t next = i < N ? keyOf(i + 1) : 0;
+        if (i == 1 || key != previous) {
+            groupStart = i;
+            rankedAbove = rankedSoFar;
+        }
+        bool ranked = false;
+        {
+            const RowView r = table.row(i);
+            const auto number = [&r](std::size_t c) { return readInt64Or(r.ref(c), r[c], 0); };
+            const auto game = [&r](std::size_t c) { return readIntOr(r.ref(c), r[c], 0); };
+            ranked = r[2] != nonRankedMark();
+            if (ranked) {
+                const std::int64_t h =
+                    marks.hgOption && G > 0 ? number(static_cast<std::size_t>(handicapColumn(G))) / G : 0;
+                std::int64_t best = game(4);
+                for (int g = 1; g < G; ++g)
+                    best = std::max<std::int64_t>(best, game(static_cast<std::size_t>(gameColumn(G, g))));
+                countHigh(best + h, marks.HighGame, marks.highGameHolders);
+                if (layoutB)
+                    countHigh(std::max(number(7), number(11)) + 3 * h, marks.HighSeries,
+                              marks.highSeriesHolders);
+            }
+        }
+        const bool tied = (i < N && key == next) || groupStart != i;
         char text[16];
         std::size_t size = 0;
         const char tie = tied ? '?' : ' ';
-        if (!ranked[u]) {
+        if (!ranked) {
             std::memcpy(text, " --", 3);
             size = 3;
             text[size++] = tie;
         } else if (
-            // The group's first row, then down past non-ranked rows (row i itself is ranked).
-            const int shown = seq[static_cast<std::size_t>(nextRanked[static_cast<std::size_t>(rank[u])])];
-            shown < 1000000) {
+            // The sequence number of the group's first ranked row (row i itself is ranked).
+            const int shown = rankedAbove + 1; shown < 1000000) {
             // Most ranks: the text put together in a register and written at once, as the
             // table reads it back at once.
             std::uint64_t x;
@@ -330,20 +345,16 @@ KojinMarks runKojinActivation(TextTable& table, int gameCount, const Options& op
         }
         longestRank = std::max(longestRank, size);
         table.setCell(0, i, std::string_view(text, size));
+        rankedSoFar += ranked ? 1 : 0;
+        previous = key;
+        key = next;
     }
     if (longestRank > 4)
         table.setColWidth(0, std::max(table.colWidth(0), a * static_cast<int>(longestRank + 2)));
 
     DelCols(table, work, work);
-
-    // Holders: a row holds the high game when its best game does (once however many games).
-    for (int i = 1; i <= N; ++i) {
-        const auto u = static_cast<std::size_t>(i);
-        if (!ranked[u])
-            continue;
-        marks.highGameHolders += bestGame[u] == marks.HighGame ? 1 : 0;
-        marks.highSeriesHolders += layoutB && bestSeries[u] == marks.HighSeries ? 1 : 0;
-    }
+    // Kept until the next computation: the rows in order, no room, no dead bytes.
+    table.packCells();
 
     marks.panels[0] = "HG: " + std::to_string(marks.HighGame);
     marks.panels[1] = G == kLayoutBGames ? "HS: " + std::to_string(marks.HighSeries) : std::string();

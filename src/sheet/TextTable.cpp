@@ -10,6 +10,11 @@
 #include <new>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace sp {
 namespace {
 
@@ -70,8 +75,26 @@ void TextTable::endReset()
         m_listener->tableReset();
 }
 
+void TextTable::unpack()
+{
+    if (!m_rowStarts.empty())
+        return;
+    const auto cols = static_cast<std::size_t>(m_cols);
+    m_rowStarts.resize(m_packedRows); // every entry written below
+    for (std::size_t r = 0; r < m_packedRows; ++r)
+        m_rowStarts[r] = static_cast<std::uint32_t>(r * cols);
+    m_packedRows = 0;
+}
+
+void TextTable::dropRowTable()
+{
+    m_packedRows = m_rowStarts.size();
+    StartIndex().swap(m_rowStarts);
+}
+
 void TextTable::appendEmptyRows(std::size_t n)
 {
+    unpack();
     const auto cols = static_cast<std::size_t>(m_cols);
     const std::size_t first = m_cells.size();
     if (n > (0xFFFFFFFFu - first) / cols)
@@ -95,8 +118,14 @@ void TextTable::compactIfWasteful()
     const std::size_t liveCells = m_cells.size() - m_deadCells;
     const std::size_t liveBytes = m_bytes.size() - m_deadBytes;
     if ((m_deadCells > liveCells && m_deadCells >= kMinDeadCells) ||
-        (m_deadBytes > liveBytes && m_deadBytes >= kMinDeadBytes))
+        (m_deadBytes > liveBytes && m_deadBytes >= kMinDeadBytes)) {
+        // The compacted rows stand in order, so a packed table stays packed.
+        const bool packed = isPacked();
+        unpack();
         compact();
+        if (packed)
+            dropRowTable();
+    }
 }
 
 void TextTable::compact()
@@ -121,6 +150,7 @@ void TextTable::compact()
 
 void TextTable::rebuildIndex(int cols, int dropFirst, int dropCount)
 {
+    unpack();
     const std::size_t rows = m_rowStarts.size();
     const auto newCols = static_cast<std::size_t>(cols);
     if (rows > 0xFFFFFFFFu / newCols)
@@ -146,6 +176,7 @@ void TextTable::rebuildIndex(int cols, int dropFirst, int dropCount)
 void TextTable::resizeRows(int rows)
 {
     rows = std::max(rows, 1);
+    unpack();
     const auto n = static_cast<std::size_t>(rows);
     if (n > m_rowStarts.size()) {
         appendEmptyRows(n - m_rowStarts.size());
@@ -285,7 +316,7 @@ void TextTable::setRow(int r, const Row& cells)
 Row TextTable::colCopy(int c) const
 {
     Row out;
-    out.reserve(m_rowStarts.size());
+    out.reserve(static_cast<std::size_t>(rowCount()));
     for (int r = 0; r < rowCount(); ++r)
         out.emplace_back(cell(c, r));
     return out;
@@ -296,7 +327,7 @@ void TextTable::setCol(int c, const Row& cells)
     if (c < 0 || c >= m_cols)
         return;
     beginReset();
-    for (std::size_t r = 0; r < m_rowStarts.size(); ++r)
+    for (std::size_t r = 0; r < static_cast<std::size_t>(rowCount()); ++r)
         put(at(c, static_cast<int>(r)), r < cells.size() ? std::string_view(cells[r]) : std::string_view());
     compactIfWasteful();
     endReset();
@@ -305,7 +336,7 @@ void TextTable::setCol(int c, const Row& cells)
 std::vector<Row> TextTable::rowsCopy() const
 {
     std::vector<Row> out;
-    out.reserve(m_rowStarts.size());
+    out.reserve(static_cast<std::size_t>(rowCount()));
     for (int r = 0; r < rowCount(); ++r)
         out.push_back(row(r).copy());
     return out;
@@ -313,18 +344,34 @@ std::vector<Row> TextTable::rowsCopy() const
 
 namespace {
 
+// Where the rows' runs start: through the row table, or packed every stride cells.
+struct RowStarts {
+    const std::uint32_t* starts; // null when packed
+    std::size_t rows;
+    std::size_t stride;
+
+    template <class F> void forEach(F f) const
+    {
+        if (starts)
+            for (std::size_t r = 0; r < rows; ++r)
+                f(starts[r]);
+        else
+            for (std::size_t r = 0, at = 0; r < rows; ++r, at += stride)
+                f(at);
+    }
+};
+
 // The longest text of each of columns first to first + C - 1 (C a constant, so that the
 // maxima stay in registers), into widest.
 template <std::size_t C>
-void widestOfColumns(const CellRef* cells, const StartIndex& rowStarts, std::size_t first,
-                     std::size_t* widest)
+void widestOfColumns(const CellRef* cells, const RowStarts& rowStarts, std::size_t first, std::size_t* widest)
 {
     std::size_t block[C] = {};
-    for (const std::uint32_t start : rowStarts) {
+    rowStarts.forEach([&](std::size_t start) {
         const CellRef* row = cells + start + first;
         for (std::size_t k = 0; k < C; ++k)
             block[k] = std::max(block[k], row[k].size());
-    }
+    });
     std::copy_n(block, C, widest + first);
 }
 
@@ -341,9 +388,11 @@ std::vector<std::size_t> TextTable::widestTexts() const
     std::vector<std::size_t> widest(cols, 0);
     // Columns up to 16 at a time, in one pass over the rows for a sheet of up to 16 columns.
     constexpr auto kBlocks = widestOfColumnsTable(std::make_index_sequence<16>());
+    const RowStarts starts{isPacked() ? nullptr : m_rowStarts.data(), static_cast<std::size_t>(rowCount()),
+                           cols};
     for (std::size_t first = 0; first < cols; first += kBlocks.size()) {
         const std::size_t n = std::min(kBlocks.size(), cols - first);
-        kBlocks[n - 1](m_cells.data(), m_rowStarts, first, widest.data());
+        kBlocks[n - 1](m_cells.data(), starts, first, widest.data());
     }
     return widest;
 }
@@ -354,8 +403,9 @@ std::size_t TextTable::widestText(int c) const
         return 0;
     std::size_t widest = 0;
     const CellRef* cells = m_cells.data() + c;
-    for (const std::uint32_t start : m_rowStarts)
-        widest = std::max(widest, cells[start].size());
+    const RowStarts starts{isPacked() ? nullptr : m_rowStarts.data(), static_cast<std::size_t>(rowCount()),
+                           static_cast<std::size_t>(m_cols)};
+    starts.forEach([&](std::size_t start) { widest = std::max(widest, cells[start].size()); });
     return widest;
 }
 
@@ -401,6 +451,7 @@ void TextTable::moveRow(int from, int to)
     if (from < 0 || to < 0 || from >= n || to >= n || from == to)
         return;
     beginReset();
+    unpack();
     auto first = m_rowStarts.begin();
     if (from < to)
         std::rotate(first + from, first + from + 1, first + to + 1);
@@ -411,6 +462,7 @@ void TextTable::moveRow(int from, int to)
 
 void TextTable::insertRowsAt(int at, int n)
 {
+    unpack();
     const std::size_t before = m_rowStarts.size();
     appendEmptyRows(static_cast<std::size_t>(n));
     std::rotate(m_rowStarts.begin() + at, m_rowStarts.begin() + static_cast<std::ptrdiff_t>(before),
@@ -419,6 +471,7 @@ void TextTable::insertRowsAt(int at, int n)
 
 void TextTable::eraseRows(int first, int last)
 {
+    unpack();
     for (int r = first; r <= last; ++r)
         abandonCells(m_rowStarts[static_cast<std::size_t>(r)], static_cast<std::size_t>(m_cols));
     m_rowStarts.erase(m_rowStarts.begin() + first, m_rowStarts.begin() + last + 1);
@@ -431,6 +484,7 @@ void TextTable::eraseCols(int first, int last)
 {
     // In place: each row's later cells move left within the row's run, whose last cells are
     // abandoned.
+    unpack();
     const auto cols = static_cast<std::size_t>(m_cols);
     const auto f = static_cast<std::size_t>(first);
     const auto l = static_cast<std::size_t>(last);
@@ -466,11 +520,11 @@ void TextTable::clearCol(int c)
 
 void TextTable::clearCells()
 {
-    const std::size_t rows = m_rowStarts.size();
+    const auto rows = static_cast<std::size_t>(rowCount());
     const auto cols = static_cast<std::size_t>(m_cols);
     m_cells.clear();
     resizeWithEmptyCells(m_cells, rows * cols);
-    for (std::size_t r = 0; r < rows; ++r)
+    for (std::size_t r = 0; r < m_rowStarts.size(); ++r)
         m_rowStarts[r] = static_cast<std::uint32_t>(r * cols);
     m_bytes.clear();
     m_deadCells = 0;
@@ -482,6 +536,7 @@ void TextTable::resetCells(int cols, int rows)
     beginReset();
     m_cells.clear();
     m_rowStarts.clear();
+    m_packedRows = 0;
     m_bytes.clear();
     m_deadCells = 0;
     m_deadBytes = 0;
@@ -496,15 +551,14 @@ void TextTable::resetCells(int cols, int rows)
 
 namespace {
 
-// Moves the rows' cells so that position i holds what position sources[i] - first held
-// (positions 0 to n - 1), each cycle of the permutation through one spare row. rowAt(i) is
-// where position i's cells lie.
-template <class RowAt>
-void permuteRows(std::size_t n, std::size_t cols, const int* sources, std::size_t first, RowAt rowAt)
+// Moves the rows' cells so that position i holds what position source(i) held (positions 0
+// to n - 1), each cycle of the permutation through one spare row. rowAt(i) is where position
+// i's cells lie.
+template <class Source, class RowAt>
+void permuteRows(std::size_t n, std::size_t cols, Source source, RowAt rowAt)
 {
     const std::size_t rowBytes = cols * sizeof(CellRef);
     constexpr std::size_t kAhead = 12;
-    const auto source = [&](std::size_t i) { return static_cast<std::size_t>(sources[i]) - first; };
     std::vector<char> placed(n, 0);
     std::vector<CellRef> spare(cols);
     for (std::size_t start = 0; start < n; ++start) {
@@ -549,12 +603,102 @@ void TextTable::reorderRows(int from, const std::vector<int>& order)
     CellRef* const cells = m_cells.data();
     const std::uint32_t* const starts = m_rowStarts.data() + first;
     bool inOrder = true; // rows one after another, as a table laid out anew has them
-    for (std::size_t i = 0; i < n && inOrder; ++i)
+    for (std::size_t i = 0; i < n && inOrder && !isPacked(); ++i)
         inOrder = starts[i] == (first + i) * cols;
+    const auto source = [&](std::size_t i) { return static_cast<std::size_t>(order[i]) - first; };
     if (inOrder)
-        permuteRows(n, cols, order.data(), first, [&](std::size_t i) { return cells + (first + i) * cols; });
+        permuteRows(n, cols, source, [&](std::size_t i) { return cells + (first + i) * cols; });
     else
-        permuteRows(n, cols, order.data(), first, [&](std::size_t i) { return cells + starts[i]; });
+        permuteRows(n, cols, source, [&](std::size_t i) { return cells + starts[i]; });
+}
+
+void TextTable::giveBackIndexRoom()
+{
+    const std::size_t room = m_cells.capacity() - m_cells.size();
+    if (room == 0)
+        return;
+    // A small index moves to a block of its size; a large one is not copied, so that it is
+    // never held twice.
+    constexpr std::size_t kCopiedCells = 32768;
+    if (m_cells.size() <= kCopiedCells) {
+        m_cells.shrink_to_fit();
+        return;
+    }
+#if defined(__linux__)
+    // The room's whole pages read as zero bytes from now on; entries past the size are
+    // written before they are read, so nothing is lost.
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    if (page == 0 || (page & (page - 1)) != 0)
+        return;
+    const auto first = reinterpret_cast<std::uintptr_t>(m_cells.data() + m_cells.size());
+    const auto end = reinterpret_cast<std::uintptr_t>(m_cells.data() + m_cells.capacity());
+    const std::uintptr_t from = (first + page - 1) & ~(page - 1);
+    const std::uintptr_t to = end & ~(page - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#endif
+}
+
+void TextTable::packCells()
+{
+    const TableReset reset(*this);
+    const auto cols = static_cast<std::size_t>(m_cols);
+    if (!isPacked()) {
+        const std::size_t rows = m_rowStarts.size();
+        CellRef* const cells = m_cells.data();
+        std::uint32_t* const starts = m_rowStarts.data();
+        // Each row's run moves down to the k-th place of C cells, k its place among the runs in
+        // the index: every run holds at least C cells, so no run is overwritten before it moves.
+        const auto moveDown = [&](std::size_t r, std::size_t k) {
+            if (starts[r] != k * cols)
+                std::memmove(static_cast<void*>(cells + k * cols), cells + starts[r], cols * sizeof(CellRef));
+            starts[r] = static_cast<std::uint32_t>(k * cols);
+        };
+        bool ascending = true;
+        for (std::size_t r = 1; r < rows && ascending; ++r)
+            ascending = starts[r - 1] < starts[r];
+        if (ascending) {
+            for (std::size_t r = 0; r < rows; ++r)
+                moveDown(r, r);
+        } else {
+            std::vector<std::uint32_t> byPlace(rows);
+            for (std::size_t r = 0; r < rows; ++r)
+                byPlace[r] = static_cast<std::uint32_t>(r);
+            std::sort(byPlace.begin(), byPlace.end(),
+                      [starts](std::uint32_t a, std::uint32_t b) { return starts[a] < starts[b]; });
+            for (std::size_t k = 0; k < rows; ++k)
+                moveDown(byPlace[k], k);
+            std::vector<std::uint32_t>().swap(byPlace);
+            // Then into row order, cycle by cycle.
+            permuteRows(
+                rows, cols, [&](std::size_t i) { return starts[i] / cols; },
+                [&](std::size_t i) { return cells + i * cols; });
+        }
+        m_cells.resize(rows * cols);
+        m_deadCells = 0;
+        dropRowTable();
+    }
+    giveBackIndexRoom();
+
+    // Bytes past the last text a cell keeps are cut off without a copy; abandoned bytes
+    // elsewhere are compacted away.
+    std::size_t end = 0;
+    for (const CellRef& c : m_cells)
+        if (c.isStored())
+            end = std::max(end, c.offset() + c.size());
+    if (end < m_bytes.size()) {
+        m_deadBytes -= std::min(m_deadBytes, m_bytes.size() - end);
+        m_bytes.setSize(end);
+    }
+    if (m_deadBytes > 0) {
+        unpack();
+        compact();
+        dropRowTable();
+    }
+    if (m_bytes.size() == 0)
+        CellBytes().swap(m_bytes);
+    else
+        m_bytes.shrinkTo(0);
 }
 
 void TextTable::adoptLines(CellLines&& lines)
@@ -582,6 +726,7 @@ void TextTable::adoptLines(CellLines&& lines)
         m_cells = std::move(cells);
         m_rowStarts = std::move(starts);
     }
+    m_packedRows = 0;
     m_bytes.swap(lines.m_bytes);
     m_deadCells = 0;
     m_deadBytes = 0;
@@ -634,6 +779,7 @@ TableCells TextTable::copyCells() const
     out.deadCells = m_deadCells;
     out.deadBytes = m_deadBytes;
     out.cols = m_cols;
+    out.packedRows = isPacked() ? m_packedRows : 0;
     return out;
 }
 
@@ -643,8 +789,8 @@ void TextTable::swapCells(TableCells& held)
         held.rowStarts.resize(held.packedRows); // every entry written below
         for (std::size_t r = 0; r < held.packedRows; ++r)
             held.rowStarts[r] = static_cast<std::uint32_t>(r * static_cast<std::size_t>(held.cols));
-        held.packedRows = 0;
     }
+    const std::size_t packedRows = isPacked() ? m_packedRows : 0;
     beginReset();
     m_cells.swap(held.cells);
     m_rowStarts.swap(held.rowStarts);
@@ -652,6 +798,8 @@ void TextTable::swapCells(TableCells& held)
     std::swap(m_deadCells, held.deadCells);
     std::swap(m_deadBytes, held.deadBytes);
     std::swap(m_cols, held.cols);
+    held.packedRows = packedRows;
+    m_packedRows = 0;
     m_widths.resize(static_cast<std::size_t>(m_cols), kDefaultColWidth);
     m_fixedCols = std::min(m_fixedCols, m_cols - 1);
     m_fixedRows = std::min(m_fixedRows, rowCount() - 1);
@@ -663,8 +811,10 @@ TableCells TextTable::takeCellsBelow(int keepRows)
 {
     beginReset();
     TableCells out;
-    const std::size_t rows = m_rowStarts.size();
+    const auto rows = static_cast<std::size_t>(rowCount());
     const auto cols = static_cast<std::size_t>(m_cols);
+    out.packedRows = isPacked() ? m_packedRows : 0;
+    m_packedRows = 0;
     out.cells.swap(m_cells);
     out.rowStarts.swap(m_rowStarts);
     out.bytes.swap(m_bytes);
@@ -677,7 +827,7 @@ TableCells TextTable::takeCellsBelow(int keepRows)
         m_rowStarts[r] = static_cast<std::uint32_t>(r * cols);
     const std::size_t kept = std::min(static_cast<std::size_t>(std::max(keepRows, 0)), rows);
     for (std::size_t r = 0; r < kept; ++r) {
-        const CellRef* from = out.cells.data() + out.rowStarts[r];
+        const CellRef* from = out.cells.data() + (out.rowStarts.empty() ? r * cols : out.rowStarts[r]);
         CellRef* to = m_cells.data() + r * cols;
         for (std::size_t c = 0; c < cols; ++c)
             to[c] = from[c].isStored() ? m_bytes.append(from[c].view(out.bytes.data())) : from[c];
@@ -703,7 +853,7 @@ bool TextTable::blockIsEmpty(int col, int row, int cols, int rows) const
     const auto r1 =
         static_cast<int>(std::min<std::int64_t>(std::int64_t(row) + std::max(rows, 0), rowCount()));
     for (int r = std::max(row, 0); r < r1; ++r) {
-        const CellRef* cells = m_cells.data() + m_rowStarts[static_cast<std::size_t>(r)];
+        const CellRef* cells = m_cells.data() + rowStart(r);
         for (int c = c0; c < c1; ++c)
             if (!cells[c].isEmpty())
                 return false;

@@ -94,6 +94,8 @@ class TableListener {
 // through a row table. Moving, inserting and deleting rows touches the row table only;
 // deleting columns moves cells within each row's run; a changed long text is appended to the
 // store. Abandoned cells and bytes are compacted away once they outweigh the live ones.
+// A packed table (packCells) has no row table: row r is the run of C cells at r * C, until a
+// change of rows or columns lays the row table out again.
 class TextTable {
   public:
     static constexpr int kDefaultColWidth = 85;
@@ -101,7 +103,7 @@ class TextTable {
 
     TextTable();
 
-    int rowCount() const { return static_cast<int>(m_rowStarts.size()); }
+    int rowCount() const { return static_cast<int>(m_rowStarts.empty() ? m_packedRows : m_rowStarts.size()); }
     int colCount() const { return m_cols; }
     // Counts below 1 give 1. Cells outside the new bounds are discarded, new cells are empty;
     // the fixed counts drop to one less than the new count where needed.
@@ -129,8 +131,7 @@ class TextTable {
     // Row r (0 <= r < rowCount()), valid until the table next changes.
     RowView row(int r) const
     {
-        return {m_cells.data() + m_rowStarts[static_cast<std::size_t>(r)], static_cast<std::size_t>(m_cols),
-                m_bytes.data()};
+        return {m_cells.data() + rowStart(r), static_cast<std::size_t>(m_cols), m_bytes.data()};
     }
     Row rowCopy(int r) const;
     void setRow(int r, const Row& cells);
@@ -198,6 +199,13 @@ class TextTable {
     // the bounds) is empty.
     bool blockIsEmpty(int col, int row, int cols, int rows) const;
 
+    // Lays the cells out for keeping, in place: the rows in their order one after another in
+    // runs of exactly C cells, the index's unused room given back, no row table, and the store
+    // without abandoned bytes. Texts, size, widths, fixed counts and the current cell stay;
+    // the listener is told of a reset.
+    void packCells();
+    bool isPacked() const { return m_rowStarts.empty(); }
+
     // Bytes held for the cells: index, row table and store (capacities).
     std::size_t heldBytes() const;
     // Bytes in the store of long texts, abandoned ones included.
@@ -216,14 +224,24 @@ class TextTable {
     // Keeps old columns 0 to dropFirst - 1, then those after the dropCount columns there.
     void resizeCols(int cols, int dropFirst, int dropCount);
     void put(CellRef& slot, std::string_view text);
+    // Where row r's run starts in the index.
+    std::size_t rowStart(int r) const
+    {
+        const auto u = static_cast<std::size_t>(r);
+        return m_rowStarts.empty() ? u * static_cast<std::size_t>(m_cols) : m_rowStarts[u];
+    }
     const CellRef& at(int col, int row) const
     {
-        return m_cells[m_rowStarts[static_cast<std::size_t>(row)] + static_cast<std::size_t>(col)];
+        return m_cells[rowStart(row) + static_cast<std::size_t>(col)];
     }
-    CellRef& at(int col, int row)
-    {
-        return m_cells[m_rowStarts[static_cast<std::size_t>(row)] + static_cast<std::size_t>(col)];
-    }
+    CellRef& at(int col, int row) { return m_cells[rowStart(row) + static_cast<std::size_t>(col)]; }
+    // Lays out the row table of a packed table again (changes of rows and columns need it).
+    void unpack();
+    // Drops the row table of rows laid out one after another in runs of C cells.
+    void dropRowTable();
+    // Gives back the index's room past its cells: a small index moves to a block of its size,
+    // a large one keeps its block and returns the room's pages to the system.
+    void giveBackIndexRoom();
     void appendEmptyRows(std::size_t n);
     void abandonCells(std::size_t firstCell, std::size_t count);
     void compactIfWasteful();
@@ -233,9 +251,11 @@ class TextTable {
     // those after the dropCount columns there; the store stays.
     void rebuildIndex(int cols, int dropFirst, int dropCount);
 
-    // m_cells[m_rowStarts[r] + c] is cell (c, r); entries no row reaches are dead.
+    // m_cells[m_rowStarts[r] + c] is cell (c, r); entries no row reaches are dead. Packed, the
+    // row table is empty and m_cells[r * m_cols + c] is cell (c, r) of m_packedRows rows.
     CellIndex m_cells;
     StartIndex m_rowStarts;
+    std::size_t m_packedRows = 0;
     CellBytes m_bytes;
     std::size_t m_deadCells = 0;
     std::size_t m_deadBytes = 0;

@@ -324,6 +324,29 @@ TEST(KojinActivation, FitsWidensAndDropsTheWorkColumn)
     EXPECT_EQ(t.cell(8, 0), sjis("ﾊﾝﾃﾞｨ"));
 }
 
+TEST(KojinActivation, KeepsThePackedTableWithTheBytesOfItsOwnTextsOnly)
+{
+    for (const int G : {1, 3, 6}) {
+        SCOPED_TRACE(G);
+        std::vector<Entry> entries;
+        for (int i = 0; i < 40; ++i)
+            entries.push_back(
+                {std::to_string(i), i % 3 ? "Affiliation number " + std::to_string(i % 5) : "C",
+                 i % 7 ? "A competitor's long name " + std::to_string(i) : "*", std::to_string(i % 4),
+                 std::vector<std::string>(static_cast<std::size_t>(G), std::to_string(100 + i % 9))});
+        TextTable t = computed(G, entries);
+        runKojinActivation(t, G, {});
+        std::size_t longBytes = 0;
+        for (int r = 0; r < t.rowCount(); ++r)
+            for (int c = 0; c < t.colCount(); ++c)
+                longBytes += t.cell(c, r).size() > CellRef::kInlineMax ? t.cell(c, r).size() : 0;
+        EXPECT_TRUE(t.isPacked());
+        EXPECT_EQ(t.storeBytes(), longBytes);
+        EXPECT_EQ(t.heldBytes(),
+                  static_cast<std::size_t>(t.rowCount() * t.colCount()) * sizeof(CellRef) + longBytes);
+    }
+}
+
 // ---- Activation: high game, high series, holders, panels ----
 
 struct HighCase {
