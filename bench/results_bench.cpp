@@ -1,3 +1,4 @@
+#include "platform/Memory.h"
 #include "results/DantaiResults.h"
 #include "results/KojinResults.h"
 #include "sheet/Cp932.h"
@@ -7,6 +8,9 @@
 #include <random>
 
 using namespace sp;
+
+// The allocator set up as the program sets it up at start.
+static const bool memorySetUp = (sp::setUpMemory(), true);
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Help.h"
+#include "platform/Memory.h"
 #include "platform/Text.h"
 #include "platform/Translations.h"
 
@@ -19,6 +20,7 @@ namespace sp {
 
 void setUpApplication(QApplication& app)
 {
+    setUpMemory();
     // The folder of the recovery copies is named after the program, whatever its file is called.
     QCoreApplication::setApplicationName(QStringLiteral("strikepad"));
     // The title stays off applicationDisplayName, which the platform would append to every

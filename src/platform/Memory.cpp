@@ -8,6 +8,21 @@
 
 namespace sp {
 
+namespace {
+
+// glibc's own starting value, kept fixed: setting it also keeps the top of the heap trimmed
+// at glibc's default 128 KiB instead of twice the raised limit.
+constexpr int kMappedBlock = 128 * 1024;
+
+} // namespace
+
+void setUpMemory()
+{
+#if defined(__GLIBC__)
+    ::mallopt(M_MMAP_THRESHOLD, kMappedBlock);
+#endif
+}
+
 void releaseFreedMemory()
 {
 #if defined(__GLIBC__)

@@ -20,6 +20,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdlib>
+#include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 using namespace sp;
 using sp::uitest::ModalAnswerer;
 
@@ -41,6 +47,7 @@ class PlatformTest : public QObject {
     void codePageAtTheEdges();
     void helpFileBesideTheProgram();
     void oneProgramPrinter();
+    void largeBlocksGoBackOnceFreed();
 };
 
 void PlatformTest::faceNamesFindJapaneseFonts_data()
@@ -242,6 +249,36 @@ void PlatformTest::helpFileBesideTheProgram()
 void PlatformTest::oneProgramPrinter()
 {
     QCOMPARE(&programPrinter(), &programPrinter());
+}
+
+#if defined(__GLIBC__)
+// Where a block is kept so that its writes are not left out.
+char* volatile kept = nullptr;
+#endif
+
+// After start-up a block of a megabyte is mapped by itself, and so goes back to the system once
+// freed, also after a far larger one was freed (a PDF page's buffers).
+void PlatformTest::largeBlocksGoBackOnceFreed()
+{
+#if defined(__GLIBC__)
+    const auto touched = [](std::size_t size) {
+        auto* block = static_cast<char*>(std::malloc(size));
+        if (block)
+            std::memset(block, 1, size);
+        kept = block;
+        return block;
+    };
+    std::free(touched(std::size_t{16} << 20));
+    const std::size_t mappedBefore = ::mallinfo2().hblkhd;
+    char* block = touched(std::size_t{1} << 20);
+    QVERIFY(block);
+    const std::size_t mapped = ::mallinfo2().hblkhd - mappedBefore;
+    std::free(block);
+    kept = nullptr;
+    QVERIFY2(mapped >= (std::size_t{1} << 20), qPrintable(QString::number(mapped)));
+#else
+    QSKIP("the allocator's thresholds are glibc's");
+#endif
 }
 
 QTEST_MAIN(PlatformTest)
