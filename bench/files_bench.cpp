@@ -2,7 +2,6 @@
 #include "files/FileCommands.h"
 #include "files/ScoreFile.h"
 #include "files/TextEncoding.h"
-#include "platform/Memory.h"
 #include "sheet/Cp932.h"
 
 #include <benchmark/benchmark.h>
@@ -15,9 +14,6 @@
 #include <random>
 
 using namespace sp;
-
-// The allocator set up as the program sets it up at start.
-static const bool memorySetUp = (sp::setUpMemory(), true);
 using namespace sp::files;
 
 namespace {

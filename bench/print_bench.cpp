@@ -1,4 +1,3 @@
-#include "platform/Memory.h"
 #include "printing/PrintTable.h"
 #include "printing/RecordingCanvas.h"
 #include "printing/Sheets.h"
@@ -21,9 +20,6 @@
 #include <random>
 
 using namespace sp;
-
-// The allocator set up as the program sets it up at start.
-static const bool memorySetUp = (sp::setUpMemory(), true);
 
 namespace {
 

@@ -1,4 +1,3 @@
-#include "platform/Memory.h"
 #include "results/DantaiResults.h"
 #include "results/KojinResults.h"
 #include "sheet/Cp932.h"
@@ -8,9 +7,6 @@
 #include <random>
 
 using namespace sp;
-
-// The allocator set up as the program sets it up at start.
-static const bool memorySetUp = (sp::setUpMemory(), true);
 
 namespace {
 

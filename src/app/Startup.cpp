@@ -8,7 +8,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Help.h"
-#include "platform/Memory.h"
 #include "platform/Text.h"
 #include "platform/Translations.h"
 
@@ -20,7 +19,6 @@ namespace sp {
 
 void setUpApplication(QApplication& app)
 {
-    setUpMemory();
     // The folder of the recovery copies is named after the program, whatever its file is called.
     QCoreApplication::setApplicationName(QStringLiteral("strikepad"));
     // The title stays off applicationDisplayName, which the platform would append to every

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Help.h"
+#include "platform/Memory.h"
 #include "platform/Printer.h"
 #include "platform/Text.h"
 #include "sheet/Cp932.h"
@@ -47,7 +48,7 @@ class PlatformTest : public QObject {
     void codePageAtTheEdges();
     void helpFileBesideTheProgram();
     void oneProgramPrinter();
-    void largeBlocksGoBackOnceFreed();
+    void largeBlocksGoBackDuringAJob();
 };
 
 void PlatformTest::faceNamesFindJapaneseFonts_data()
@@ -252,32 +253,49 @@ void PlatformTest::oneProgramPrinter()
 }
 
 #if defined(__GLIBC__)
+namespace {
+
 // Where a block is kept so that its writes are not left out.
 char* volatile kept = nullptr;
-#endif
 
-// After start-up a block of a megabyte is mapped by itself, and so goes back to the system once
-// freed, also after a far larger one was freed (a PDF page's buffers).
-void PlatformTest::largeBlocksGoBackOnceFreed()
+// The bytes mapped by themselves that a block of size took, freed after a far larger block
+// was freed (a PDF page's buffers).
+std::size_t mappedForBlockAfterALargerOne(std::size_t size)
 {
-#if defined(__GLIBC__)
-    const auto touched = [](std::size_t size) {
-        auto* block = static_cast<char*>(std::malloc(size));
+    const auto touched = [](std::size_t bytes) {
+        auto* block = static_cast<char*>(std::malloc(bytes));
         if (block)
-            std::memset(block, 1, size);
+            std::memset(block, 1, bytes);
         kept = block;
         return block;
     };
     std::free(touched(std::size_t{16} << 20));
     const std::size_t mappedBefore = ::mallinfo2().hblkhd;
-    char* block = touched(std::size_t{1} << 20);
-    QVERIFY(block);
-    const std::size_t mapped = ::mallinfo2().hblkhd - mappedBefore;
+    char* block = touched(size);
+    const std::size_t mapped = block ? ::mallinfo2().hblkhd - mappedBefore : 0;
     std::free(block);
     kept = nullptr;
-    QVERIFY2(mapped >= (std::size_t{1} << 20), qPrintable(QString::number(mapped)));
+    return mapped;
+}
+
+} // namespace
+#endif
+
+// While a print job runs a block of a megabyte is mapped by itself, so it goes back to the
+// system once freed, also after a far larger one was freed; after the job such a block comes
+// from the heap again, kept there for the next use.
+void PlatformTest::largeBlocksGoBackDuringAJob()
+{
+#if defined(__GLIBC__)
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    beginFreeingLargeBlocks();
+    const std::size_t during = mappedForBlockAfterALargerOne(kBlock);
+    endFreeingLargeBlocks();
+    const std::size_t after = mappedForBlockAfterALargerOne(kBlock);
+    QVERIFY2(during >= kBlock, qPrintable(QString::number(during)));
+    QCOMPARE(after, std::size_t{0});
 #else
-    QSKIP("the allocator's thresholds are glibc's");
+    QSKIP("the allocator's limits are glibc's");
 #endif
 }
 
