@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Text.h"
 
+#include <QBackingStore>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,6 +20,17 @@ namespace {
 QByteArray followedFolderKey(const QString& name)
 {
     return (name + QStringLiteral("Folder")).toLatin1();
+}
+
+// A closed dialog gives back the pixels of its window's backing store (the dialog's size,
+// about a megabyte), which a hidden window keeps otherwise; they are drawn again when it
+// opens next. The dialog itself stays, with its folder, history, filters and file name.
+void releasePixels(QWidget& dialog)
+{
+    if (!dialog.isHidden())
+        return;
+    if (QBackingStore* store = dialog.backingStore(); store && store->size() != QSize(1, 1))
+        store->resize(QSize(1, 1));
 }
 
 QFileDialog& fileDialog(TfrmMain& main, const QString& name, QFileDialog::AcceptMode mode)
@@ -60,9 +72,12 @@ void followFolder(TfrmMain& main, const QString& path)
 // The chosen path in UTF-8, nullopt when the dialog was cancelled.
 std::optional<std::string> choose(TfrmMain& main, QFileDialog& dialog, bool save)
 {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const QStringList chosen = dialog.selectedFiles();
+    releasePixels(dialog);
+    if (!accepted || chosen.isEmpty())
         return std::nullopt;
-    QString path = dialog.selectedFiles().constFirst();
+    QString path = chosen.constFirst();
     if (save)
         path = withCsvExtension(path);
     followFolder(main, path);
