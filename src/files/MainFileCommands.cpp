@@ -5,7 +5,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Text.h"
 
-#include <QBackingStore>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,17 +19,6 @@ namespace {
 QByteArray followedFolderKey(const QString& name)
 {
     return (name + QStringLiteral("Folder")).toLatin1();
-}
-
-// A closed dialog gives back the pixels of its window's backing store (the dialog's size,
-// about a megabyte), which a hidden window keeps otherwise; they are drawn again when it
-// opens next. The dialog itself stays, with its folder, history, filters and file name.
-void releasePixels(QWidget& dialog)
-{
-    if (!dialog.isHidden())
-        return;
-    if (QBackingStore* store = dialog.backingStore(); store && store->size() != QSize(1, 1))
-        store->resize(QSize(1, 1));
 }
 
 QFileDialog& fileDialog(TfrmMain& main, const QString& name, QFileDialog::AcceptMode mode)
@@ -74,7 +62,7 @@ std::optional<std::string> choose(TfrmMain& main, QFileDialog& dialog, bool save
 {
     const bool accepted = dialog.exec() == QDialog::Accepted;
     const QStringList chosen = dialog.selectedFiles();
-    releasePixels(dialog);
+    dialogs::releasePixels(dialog);
     if (!accepted || chosen.isEmpty())
         return std::nullopt;
     QString path = chosen.constFirst();

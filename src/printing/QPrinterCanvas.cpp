@@ -1,6 +1,5 @@
 #include "printing/QPrinterCanvas.h"
 
-#include "platform/Memory.h"
 #include "platform/Text.h"
 #include "sheet/Cp932.h"
 #include "sheet/Failure.h"
@@ -310,7 +309,6 @@ void QPrinterCanvas::beginDoc(const std::string& name)
     m_painter.setFont(m_font);
     m_painter.setPen(QPen(Qt::black, m_penWidth, Qt::SolidLine, Qt::FlatCap));
     m_current = nullptr;
-    beginFreeingLargeBlocks();
 }
 
 void QPrinterCanvas::newPage()
@@ -323,9 +321,7 @@ void QPrinterCanvas::newPage()
 void QPrinterCanvas::endDoc()
 {
     flush();
-    const bool ended = m_painter.end();
-    endFreeingLargeBlocks();
-    if (!ended)
+    if (!m_painter.end())
         throw Failure(sjis("印刷中にエラーが発生しました"));
 }
 
@@ -334,7 +330,6 @@ void QPrinterCanvas::abortDoc() noexcept
     discardPending();
     if (!m_painter.isActive())
         return;
-    endFreeingLargeBlocks();
     if (m_use == PrinterUse::Preview) {
         // The preview's engine frees its pages on abort but keeps them listed for the preview
         // to draw; ending keeps them valid, and a preview has no job or file to abandon.

@@ -63,7 +63,7 @@ class FileCommandsUiTest : public QObject {
     // A file dialog gives back the pixels of its backing store (a megabyte) once closed;
     // opened again it is the same dialog, in the folder, with the filter, history, file name
     // and size it had, drawn anew.
-    void fileDialogLetsItsWindowGoOnceClosed()
+    void fileDialogGivesBackItsPixelsOnceClosed()
     {
         MainWindowFixture& f = *fx;
         QTemporaryDir dir;

@@ -6,12 +6,13 @@
 #include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 #include "platform/Help.h"
-#include "platform/Memory.h"
 #include "platform/Printer.h"
 #include "platform/Text.h"
 #include "sheet/Cp932.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -20,12 +21,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-
-#include <cstdlib>
-#include <cstring>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 using namespace sp;
 using sp::uitest::ModalAnswerer;
@@ -48,7 +43,7 @@ class PlatformTest : public QObject {
     void codePageAtTheEdges();
     void helpFileBesideTheProgram();
     void oneProgramPrinter();
-    void largeBlocksGoBackDuringAJob();
+    void closedWindowGivesBackItsPixels();
 };
 
 void PlatformTest::faceNamesFindJapaneseFonts_data()
@@ -252,51 +247,29 @@ void PlatformTest::oneProgramPrinter()
     QCOMPARE(&programPrinter(), &programPrinter());
 }
 
-#if defined(__GLIBC__)
-namespace {
-
-// Where a block is kept so that its writes are not left out.
-char* volatile kept = nullptr;
-
-// The bytes mapped by themselves that a block of size took, freed after a far larger block
-// was freed (a PDF page's buffers).
-std::size_t mappedForBlockAfterALargerOne(std::size_t size)
+// A closed window's backing store shrinks to a pixel, one that is shown keeps its own; shown
+// again the window is drawn anew at its size.
+void PlatformTest::closedWindowGivesBackItsPixels()
 {
-    const auto touched = [](std::size_t bytes) {
-        auto* block = static_cast<char*>(std::malloc(bytes));
-        if (block)
-            std::memset(block, 1, bytes);
-        kept = block;
-        return block;
+    QDialog dialog;
+    dialog.resize(400, 300);
+    const auto drawnAtItsSize = [&dialog] {
+        return QTest::qWaitFor(
+            [&dialog] { return dialog.backingStore() && dialog.backingStore()->size() == dialog.size(); },
+            5000);
     };
-    std::free(touched(std::size_t{16} << 20));
-    const std::size_t mappedBefore = ::mallinfo2().hblkhd;
-    char* block = touched(size);
-    const std::size_t mapped = block ? ::mallinfo2().hblkhd - mappedBefore : 0;
-    std::free(block);
-    kept = nullptr;
-    return mapped;
-}
-
-} // namespace
-#endif
-
-// While a print job runs a block of a megabyte is mapped by itself, so it goes back to the
-// system once freed, also after a far larger one was freed; after the job such a block comes
-// from the heap again, kept there for the next use.
-void PlatformTest::largeBlocksGoBackDuringAJob()
-{
-#if defined(__GLIBC__)
-    constexpr std::size_t kBlock = std::size_t{1} << 20;
-    beginFreeingLargeBlocks();
-    const std::size_t during = mappedForBlockAfterALargerOne(kBlock);
-    endFreeingLargeBlocks();
-    const std::size_t after = mappedForBlockAfterALargerOne(kBlock);
-    QVERIFY2(during >= kBlock, qPrintable(QString::number(during)));
-    QCOMPARE(after, std::size_t{0});
-#else
-    QSKIP("the allocator's limits are glibc's");
-#endif
+    dialog.show();
+    QVERIFY(drawnAtItsSize());
+    dialogs::releasePixels(dialog);
+    QCOMPARE(dialog.backingStore()->size(), dialog.size());
+    dialog.hide();
+    QCOMPARE(dialog.backingStore()->size(), dialog.size()); // what a hidden window keeps
+    dialogs::releasePixels(dialog);
+    QCOMPARE(dialog.backingStore()->size(), QSize(1, 1));
+    QCOMPARE(dialog.size(), QSize(400, 300));
+    dialog.show();
+    QVERIFY(drawnAtItsSize());
+    dialog.hide();
 }
 
 QTEST_MAIN(PlatformTest)
