@@ -90,8 +90,10 @@ void report(benchmark::State& state)
     state.counters["peak_rss_MB"] = peakResidentMb();
     state.counters["rss_MB"] = residentMb();
     // The recovery copies written so far (one follows the entering once it settles).
-    if (session().f)
+    if (session().f) {
         state.counters["recovery_copies"] = session().f->main().recovery().writeCount();
+        state.counters["recovery_slices_held"] = session().f->main().recovery().mostSlicesHeld();
+    }
 }
 
 void BM_1_Read(benchmark::State& state)

@@ -163,6 +163,7 @@ void BM_TypingWhileCopying(benchmark::State& state)
     state.counters["longest_without_copy_ms"] = static_cast<double>(longestWithoutCopyMs);
     turns.addToCounters(state);
     state.counters["longest_keeper_step_ms"] = static_cast<double>(keeper.longestStep().count()) / 1000.0;
+    state.counters["most_slices_held"] = keeper.mostSlicesHeld();
     f.main().hide();
     QApplication::processEvents();
 }

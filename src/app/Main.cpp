@@ -436,6 +436,7 @@ void TfrmMain::mnuShinkiClick()
         mnuWrite->setEnabled(false);
         setFileResultsPrintMenus(false);
         m_frmSettei->exec();
+        dialogs::releasePixels(*m_frmSettei);
         if (m_state.GameCount == 0)
             return;
         buildNewSheet(m_state.sheet, m_state.GameCount);
@@ -552,6 +553,7 @@ void TfrmMain::mnuDantaiPrintClick()
 void TfrmMain::mnuSetteiClick()
 {
     m_frmSettei2->exec();
+    dialogs::releasePixels(*m_frmSettei2);
 }
 
 void TfrmMain::mnuHelpClick()
@@ -565,6 +567,7 @@ void TfrmMain::mnuHelpClick()
 void TfrmMain::mnuVersionClick()
 {
     m_frmVer->exec();
+    dialogs::releasePixels(*m_frmVer);
 }
 
 void TfrmMain::FormResize()

@@ -60,9 +60,12 @@ void followFolder(TfrmMain& main, const QString& path)
 // The chosen path in UTF-8, nullopt when the dialog was cancelled.
 std::optional<std::string> choose(TfrmMain& main, QFileDialog& dialog, bool save)
 {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const QStringList chosen = dialog.selectedFiles();
+    dialogs::releasePixels(dialog);
+    if (!accepted || chosen.isEmpty())
         return std::nullopt;
-    QString path = dialog.selectedFiles().constFirst();
+    QString path = chosen.constFirst();
     if (save)
         path = withCsvExtension(path);
     followFolder(main, path);

@@ -35,10 +35,16 @@ namespace sp::files {
 class CopyWriter {
   public:
     using Done = std::function<void(const std::string& error)>;
+    using Room = std::function<void()>;
+    // The slices it holds at most, the one being written included: the keeper formats the
+    // next only once there is room, so a writer that falls behind (the disk, or a user
+    // interface thread that keeps the processor) never gathers a queue.
+    static constexpr std::size_t kMostHeld = 2;
 
-    CopyWriter(std::shared_ptr<const PrivateFolder> folder, std::string name, Done done)
+    // room is called on the worker when a slice is written after hasRoom() said no.
+    CopyWriter(std::shared_ptr<const PrivateFolder> folder, std::string name, Done done, Room room)
         : m_folder(std::move(folder)), m_name(std::move(name)), m_done(std::move(done)),
-          m_thread([this] { run(); })
+          m_room(std::move(room)), m_thread([this] { run(); })
     {
     }
     CopyWriter(const CopyWriter&) = delete;
@@ -52,8 +58,25 @@ class CopyWriter {
         {
             const std::lock_guard lock(m_mutex);
             m_slices.push_back(std::move(slice));
+            ++m_held;
+            m_mostHeld = std::max(m_mostHeld, m_held);
         }
         m_wake.notify_one();
+    }
+    // Whether another slice may come now; if not, room is called once one is written.
+    bool hasRoom()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_held < kMostHeld)
+            return true;
+        m_waiting = true;
+        return false;
+    }
+    // The most slices it held at once.
+    std::size_t mostHeld()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_mostHeld;
     }
     // The last slice is in: the record follows it and done is called on the worker.
     void finish(const recovery::CopyRecord& record)
@@ -115,6 +138,13 @@ class CopyWriter {
             }
             std::string().swap(slice);
             lock.lock();
+            --m_held;
+            if (m_waiting) {
+                m_waiting = false;
+                lock.unlock();
+                m_room();
+                lock.lock();
+            }
         }
         const recovery::CopyRecord record = *m_record;
         lock.unlock();
@@ -135,9 +165,13 @@ class CopyWriter {
     std::shared_ptr<const PrivateFolder> m_folder;
     std::string m_name;
     Done m_done;
+    Room m_room;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::string> m_slices;
+    std::size_t m_held = 0; // queued or being written
+    std::size_t m_mostHeld = 0;
+    bool m_waiting = false;
     std::optional<recovery::CopyRecord> m_record;
     bool m_abandoned = false;
     std::thread m_thread; // last: it starts once the rest is made
@@ -363,6 +397,12 @@ void RecoveryKeeper::dropWriter()
     if (!m_writer)
         return;
     m_writer->abandon();
+    forgetWriter();
+}
+
+void RecoveryKeeper::forgetWriter()
+{
+    m_mostSlicesHeld = std::max(m_mostSlicesHeld, static_cast<int>(m_writer->mostHeld()));
     m_writer.reset();
 }
 
@@ -385,9 +425,19 @@ void RecoveryKeeper::beginCopy()
     const auto started = std::chrono::steady_clock::now();
     const unsigned generation = ++m_generation;
     m_writer = std::make_unique<CopyWriter>(
-        std::move(folder), recovery::copyFileName(m_id), [this, generation](const std::string& error) {
+        std::move(folder), recovery::copyFileName(m_id),
+        [this, generation](const std::string& error) {
             QMetaObject::invokeMethod(
                 this, [this, generation, error] { writeFinished(generation, error); }, Qt::QueuedConnection);
+        },
+        [this, generation] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation] {
+                    if (generation == m_generation && m_copying)
+                        m_step.start();
+                },
+                Qt::QueuedConnection);
         });
     m_snapshot.start(sheet, kSliceBytes);
     m_record = recovery::CopyRecord{m_state.CurrentFileName, m_state.GameCount, sheet.colCount(),
@@ -412,10 +462,15 @@ void RecoveryKeeper::copyStep()
         noteChange();
         return;
     }
-    // Slices go to the worker as they fill, so that only a few are held at a time.
+    // Slices go to the worker as they fill, and only while it has room for them.
     const auto until = started + kSliceBudget;
     bool done = false;
+    bool waiting = false;
     for (;;) {
+        if (!m_writer->hasRoom()) {
+            waiting = true;
+            break;
+        }
         const auto left =
             std::chrono::duration_cast<std::chrono::microseconds>(until - std::chrono::steady_clock::now());
         done = m_snapshot.copySome(sheet, std::max(left, std::chrono::microseconds(0)));
@@ -426,7 +481,9 @@ void RecoveryKeeper::copyStep()
     }
     noteStep(started);
     if (!done) {
-        m_step.start();
+        // A full writer starts the next step once it has written a slice.
+        if (!waiting)
+            m_step.start();
         return;
     }
     m_copying = false;
@@ -457,8 +514,8 @@ void RecoveryKeeper::startWrite()
 void RecoveryKeeper::writeFinished(unsigned generation, const std::string& error)
 {
     if (generation != m_generation || !m_writing)
-        return;       // discarded meanwhile
-    m_writer.reset(); // its thread has ended but for its return
+        return;     // discarded meanwhile
+    forgetWriter(); // its thread has ended but for its return
     m_writing = false;
     if (error.empty()) {
         m_copyExists = true;

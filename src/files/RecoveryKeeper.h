@@ -37,7 +37,8 @@ QString setRecoveryFolder(const QString& folder);
 // cells into the copy's bytes a few milliseconds at a time between events; a cell changed
 // meanwhile is in the copy when its row comes later, else in the next copy. A worker thread
 // writes each slice of bytes as it comes into a new file, then the side record, and renames
-// it over the old copy (never in place), so that only a few slices are ever held.
+// it over the old copy (never in place); the next slice is formatted only once the worker
+// holds fewer than two, so that a worker falling behind never gathers a queue of them.
 // The folder is used only when it is the operator's own and no symbolic link (see
 // PrivateFolder). When a copy cannot be written the operator is warned once per cause, and
 // it is tried again every kRetryMs; after a copy that works, a failure is told again.
@@ -92,6 +93,8 @@ class RecoveryKeeper final : public QObject {
     int writeCount() const { return m_writeCount; }
     // The longest single step the user interface thread spent on copies.
     std::chrono::microseconds longestStep() const { return m_longestStep; }
+    // The most slices a worker held at once, of the copies written or dropped so far.
+    int mostSlicesHeld() const { return m_mostSlicesHeld; }
     void setDelays(int copyDelayMs, int retryMs = kRetryMs);
 
   signals:
@@ -106,6 +109,7 @@ class RecoveryKeeper final : public QObject {
     void keepOldestChange();
     void startWrite();
     void dropWriter();
+    void forgetWriter();
     void writeFinished(unsigned generation, const std::string& error);
     std::shared_ptr<const PrivateFolder> prepareFolder();
     void warn(const QString& reason);
@@ -135,6 +139,7 @@ class RecoveryKeeper final : public QObject {
     bool m_copyExists = false;
     int m_writeCount = 0;
     std::chrono::microseconds m_longestStep{0};
+    int m_mostSlicesHeld = 0;
     // The causes told since the last copy that worked, and those waiting for their box.
     QStringList m_warned;
     QStringList m_warnings;

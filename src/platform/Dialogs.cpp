@@ -4,6 +4,7 @@
 #include "sheet/Cp932.h"
 #include "sheet/Failure.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -204,6 +205,14 @@ QString inputBox(QWidget* parent, const QString& caption, const QString& prompt,
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     return dialog.exec() == QDialog::Accepted ? edit->text() : initial;
+}
+
+void releasePixels(QWidget& window)
+{
+    if (!window.isHidden())
+        return;
+    if (QBackingStore* store = window.backingStore(); store && store->size() != QSize(1, 1))
+        store->resize(QSize(1, 1));
 }
 
 } // namespace sp::dialogs

@@ -43,4 +43,9 @@ void runCommand(QWidget* parent, const std::function<void()>& command);
 // characters), OK and Cancel. Cancel gives initial back.
 QString inputBox(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial);
 
+// A closed window gives back the pixels of its backing store (its size in pixels, a megabyte
+// for a file dialog, which a hidden window keeps otherwise); they are drawn anew when it is
+// shown again. Nothing else of the window changes; a window that is shown keeps them.
+void releasePixels(QWidget& window);
+
 } // namespace sp::dialogs

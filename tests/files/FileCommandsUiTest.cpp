@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -57,6 +58,72 @@ class FileCommandsUiTest : public QObject {
         fx->main().hide();
         QTest::qWait(20);
         fx.reset();
+    }
+
+    // A file dialog gives back the pixels of its backing store (a megabyte) once closed;
+    // opened again it is the same dialog, in the folder, with the filter, history, file name
+    // and size it had, drawn anew.
+    void fileDialogGivesBackItsPixelsOnceClosed()
+    {
+        MainWindowFixture& f = *fx;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("taikai.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes("ﾚｰﾝ#,所属,氏名,ﾊﾝﾃﾞｨ,1G\r\n1,倶楽部,山田,0,150\r\n"));
+        file.close();
+        f.chooseFileInNextDialog(path);
+        QVERIFY(f.triggerAction(QStringLiteral("mnuRead")));
+        QVERIFY(f.modals().allAnswered());
+        QCOMPARE(f.cell(2, 1), u8q("山田"));
+        QFileDialog& open = files::OpenDialog1(f.main());
+        QVERIFY(open.isHidden());
+        QVERIFY(open.backingStore());
+        QCOMPARE(open.backingStore()->size(), QSize(1, 1));
+        const QStringList history = open.history();
+        QVERIFY(history.contains(QDir(dir.path()).absolutePath()));
+
+        struct Seen {
+            bool shown = false;
+            bool painted = false;
+            QString folder;
+            QString filter;
+            QStringList history;
+            QString name;
+            QSize size;
+        } seen;
+        const QSize size = open.size();
+        f.modals().answerNextModalWith([&seen](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog) {
+                w->close();
+                return;
+            }
+            seen.shown = dialog->isVisible();
+            seen.painted = QTest::qWaitFor(
+                [dialog] {
+                    return dialog->backingStore() && dialog->backingStore()->size() == dialog->size();
+                },
+                5000);
+            seen.folder = dialog->directory().absolutePath();
+            seen.filter = dialog->selectedNameFilter();
+            seen.history = dialog->history();
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                seen.name = edit->text();
+            seen.size = dialog->size();
+            dialog->reject();
+        });
+        QVERIFY(f.triggerAction(QStringLiteral("mnuRead")));
+        QVERIFY(f.modals().allAnswered());
+        QVERIFY(seen.shown);
+        QVERIFY(seen.painted);
+        QCOMPARE(seen.folder, QDir(dir.path()).absolutePath());
+        QCOMPARE(seen.filter, u8q("ﾎﾞｳﾘﾝｸﾞﾃﾞｰﾀ (*.csv)"));
+        QCOMPARE(seen.history, history);
+        QCOMPARE(seen.name, QStringLiteral("taikai.csv"));
+        QCOMPARE(seen.size, size);
+        QCOMPARE(open.backingStore()->size(), QSize(1, 1));
+        QCOMPARE(f.cell(2, 1), u8q("山田")); // cancelled: the sheet stays
     }
 
     void saveAsThenOverwriteThenRead()

@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <sched.h>
+
 using namespace sp;
 using namespace sp::recoverytest;
 using sp::files::RecoveryKeeper;
@@ -170,6 +172,40 @@ class RecoveryUiTest : public QObject {
         QCOMPARE(copy->rows[kRows - 1][0], std::string("9"));
         for (const int r : {0, 2, kRows / 2, kRows - 2})
             QVERIFY(copy->rows[static_cast<std::size_t>(r)] == t.rowCopy(r));
+    }
+
+    // Events handled in a loop that never waits (a print job's progress dialog) on a single
+    // processor: the worker that writes the copy shares it with the formatting, and never
+    // holds more than two slices at once however far it falls behind. The copy is whole.
+    void copyTakenWhileEventsAreHandledInALoopHoldsFewSlices()
+    {
+        MainWindowFixture& f = *fx;
+        constexpr int kRows = 150001; // several slices even on a fast machine
+        QVERIFY(largeSheet(kRows));
+        keeper().setDelays(0, 200);
+        cpu_set_t before;
+        QCOMPARE(::sched_getaffinity(0, sizeof before, &before), 0);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &before)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        // The worker, started on this thread, shares its processor.
+        QCOMPARE(::sched_setaffinity(0, sizeof one, &one), 0);
+        f.enterCell(0, 1, QStringLiteral("7"));
+        QElapsedTimer waited;
+        waited.start();
+        while (!(keeper().isUpToDate() && QFile::exists(keeper().copyPath())) && waited.elapsed() < 30000)
+            QCoreApplication::processEvents();
+        QCOMPARE(::sched_setaffinity(0, sizeof before, &before), 0);
+        QVERIFY(keeper().isUpToDate());
+        QVERIFY2(keeper().mostSlicesHeld() >= 1 && keeper().mostSlicesHeld() <= 2,
+                 qPrintable(QString::number(keeper().mostSlicesHeld())));
+        const auto copy = readCopy(keeper().copyPath());
+        QVERIFY(copy.has_value());
+        QVERIFY(copy->rows == f.state().sheet.rowsCopy());
     }
 
     // A copy is written out as it is taken; one stopped halfway by rows inserted leaves no

@@ -11,6 +11,8 @@
 #include "sheet/Cp932.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -41,6 +43,7 @@ class PlatformTest : public QObject {
     void codePageAtTheEdges();
     void helpFileBesideTheProgram();
     void oneProgramPrinter();
+    void closedWindowGivesBackItsPixels();
 };
 
 void PlatformTest::faceNamesFindJapaneseFonts_data()
@@ -242,6 +245,31 @@ void PlatformTest::helpFileBesideTheProgram()
 void PlatformTest::oneProgramPrinter()
 {
     QCOMPARE(&programPrinter(), &programPrinter());
+}
+
+// A closed window's backing store shrinks to a pixel, one that is shown keeps its own; shown
+// again the window is drawn anew at its size.
+void PlatformTest::closedWindowGivesBackItsPixels()
+{
+    QDialog dialog;
+    dialog.resize(400, 300);
+    const auto drawnAtItsSize = [&dialog] {
+        return QTest::qWaitFor(
+            [&dialog] { return dialog.backingStore() && dialog.backingStore()->size() == dialog.size(); },
+            5000);
+    };
+    dialog.show();
+    QVERIFY(drawnAtItsSize());
+    dialogs::releasePixels(dialog);
+    QCOMPARE(dialog.backingStore()->size(), dialog.size());
+    dialog.hide();
+    QCOMPARE(dialog.backingStore()->size(), dialog.size()); // what a hidden window keeps
+    dialogs::releasePixels(dialog);
+    QCOMPARE(dialog.backingStore()->size(), QSize(1, 1));
+    QCOMPARE(dialog.size(), QSize(400, 300));
+    dialog.show();
+    QVERIFY(drawnAtItsSize());
+    dialog.hide();
 }
 
 QTEST_MAIN(PlatformTest)
