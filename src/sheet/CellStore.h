@@ -324,6 +324,7 @@ class CellLines {
     CellBytes m_bytes;
     CellIndex m_cells;
     StartIndex m_lineStarts;
+    std::size_t m_sharedBytes = 0; // as TableCells::sharedBytes
 };
 
 // Fills CellLines for a reader through pointers it keeps: room for cells and line starts is
@@ -339,6 +340,7 @@ class LineFiller {
         : m_lines(lines)
     {
         lines.m_bytes.clear();
+        lines.m_sharedBytes = 0;
         lines.m_bytes.reserve(inputBytes + kStoreSlack);
         lines.m_cells.resize(std::max<std::size_t>(cells, 64));
         lines.m_lineStarts.resize(std::max<std::size_t>(lineCount, 64));
