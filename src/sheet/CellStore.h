@@ -330,10 +330,10 @@ class CellLines {
 
 // The long texts a reader has kept, found again by their bytes, so that a text met again is
 // kept once (a club's name repeats down its column). Open addressing from 1,024 slots, doubled
-// while half full, up to kMaxSlots; a full table takes no more texts. A slot holds a text's
-// first, middle and last eight bytes: a text of up to 24 bytes is told by the slot alone. A
-// column whose texts are seldom met again is looked up no more, so that a file of distinct
-// texts costs little.
+// while half full up to kMaxSlots (1 MB), which take texts up to three quarters full; a full
+// table takes no more texts. A slot holds a text's first, middle and last eight bytes: a text
+// of up to 24 bytes is told by the slot alone. A column whose texts are seldom met again is
+// looked up no more, so that a file of distinct texts costs little.
 class KeptTexts {
   public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFF;
@@ -362,7 +362,7 @@ class KeptTexts {
             }
         if (m_used * 2 >= m_slots.size())
             grow();
-        if (m_used * 2 < m_slots.size()) {
+        if (m_used * 4 < m_slots.size() * 3) {
             Slot kept = key;
             kept.offset = static_cast<std::uint32_t>(offset);
             place(kept);
@@ -373,7 +373,7 @@ class KeptTexts {
     }
 
   private:
-    static constexpr std::size_t kMaxSlots = std::size_t(1) << 16;
+    static constexpr std::size_t kMaxSlots = std::size_t(1) << 15;
     static constexpr std::size_t kMaxProbes = 16;
     static constexpr std::uint32_t kTrial = 16384; // texts of a column before it may be left
     static constexpr std::size_t kColumns = 64;    // columns counted each; those after as one
