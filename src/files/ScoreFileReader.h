@@ -462,6 +462,13 @@ template <bool kEndOfFileStops, class Items, bool kWholeLines = false, bool kWid
                 copy32(at.store, p);
                 if (n > 32)
                     copy32(at.store + 32, p + 32);
+                // A text met before is kept once.
+                const std::uint32_t kept =
+                    m_items.keptText(at.store, n, static_cast<std::size_t>(at.cell - cellBase) - at.line[-1]);
+                if (kept != KeptTexts::kNone) {
+                    *at.cell++ = CellRef::stored(kept, n);
+                    continue;
+                }
                 *at.cell++ = CellRef::stored(static_cast<std::size_t>(at.store - storeBase), n);
                 at.store += n;
             }

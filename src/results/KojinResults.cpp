@@ -142,11 +142,29 @@ void computeKojin(const TextTable& sheet, int gameCount, const Options& options,
     // taken as it is stored), a heading or a number's digits.
     std::array<CellRef, kLayoutBCols> out{};
     const auto number = [&bytes](std::int64_t v) { return decimalCell(v, bytes); };
-    const auto copied = [&bytes](const RowView& row, int c) {
+    // A stored text whose sheet bytes were copied before (cells of a sheet read from a file
+    // share an affiliation's bytes) is that copy again: the latest copies in a small table by
+    // the sheet cell's offset and size.
+    struct Copy {
+        std::uint64_t from = 0; // the sheet cell's bits, never 0 for a stored text
+        CellRef to;
+    };
+    constexpr unsigned kCopyBits = 13;
+    std::vector<Copy> copies(std::size_t(1) << kCopyBits);
+    const auto copied = [&bytes, &copies, &made](const RowView& row, int c) {
         if (static_cast<std::size_t>(c) >= row.size())
             return CellRef();
         const CellRef& ref = row.ref(static_cast<std::size_t>(c));
-        return ref.isStored() ? bytes.append(row[static_cast<std::size_t>(c)]) : ref;
+        if (!ref.isStored())
+            return ref;
+        const std::uint64_t from = ref.littleBits();
+        Copy& copy = copies[(from * 0x9E3779B97F4A7C15ULL) >> (64 - kCopyBits)];
+        if (copy.from == from) {
+            made.sharedBytes += ref.size();
+            return copy.to;
+        }
+        copy = {from, bytes.append(row[static_cast<std::size_t>(c)])};
+        return copy.to;
     };
     const auto text = [&bytes](std::string_view t) { return bytes.append(t); };
     const auto addLine = [&] {

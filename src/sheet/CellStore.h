@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -324,11 +325,113 @@ class CellLines {
     CellBytes m_bytes;
     CellIndex m_cells;
     StartIndex m_lineStarts;
+    std::size_t m_sharedBytes = 0; // as TableCells::sharedBytes
+};
+
+// The long texts a reader has kept, found again by their bytes, so that a text met again is
+// kept once (a club's name repeats down its column). Open addressing from 1,024 slots, doubled
+// while half full up to kMaxSlots (1 MB), which take texts up to three quarters full; a full
+// table takes no more texts. A slot holds a text's first, middle and last eight bytes: a text
+// of up to 24 bytes is told by the slot alone. A column whose texts are seldom met again is
+// looked up no more, so that a file of distinct texts costs little.
+class KeptTexts {
+  public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+    // The offset in store of a text equal to the n > 7 bytes at p, of cell number col of its
+    // line (eight bytes from p + 8 readable), or kNone after keeping them as at offset.
+    std::uint32_t findOrKeep(const char* store, const char* p, std::size_t n, std::size_t col,
+                             std::size_t offset)
+    {
+        Column& column = m_columns[std::min(col, kColumns)];
+        if (!column.looked)
+            return kNone;
+        const Slot key{load8(p), load8(p + 8), load8(p + n - 8), 0, static_cast<std::uint32_t>(n)};
+        if (!m_slots.empty())
+            for (std::size_t i = position(key), probes = 0; probes < kMaxProbes;
+                 i = (i + 1) & m_mask, ++probes) {
+                const Slot& s = m_slots[i];
+                if (s.size == 0)
+                    break;
+                if (s.size == key.size && s.head == key.head && s.tail == key.tail &&
+                    (n <= 16 || s.middle == key.middle) &&
+                    (n <= 24 || std::memcmp(store + s.offset + 16, p + 16, n - 24) == 0)) {
+                    ++column.found;
+                    return s.offset;
+                }
+            }
+        if (m_used * 2 >= m_slots.size())
+            grow();
+        if (m_used * 4 < m_slots.size() * 3) {
+            Slot kept = key;
+            kept.offset = static_cast<std::uint32_t>(offset);
+            place(kept);
+        }
+        ++column.added;
+        column.looked = column.added < kTrial || column.found >= column.added / 8;
+        return kNone;
+    }
+
+  private:
+    static constexpr std::size_t kMaxSlots = std::size_t(1) << 15;
+    static constexpr std::size_t kMaxProbes = 16;
+    static constexpr std::uint32_t kTrial = 16384; // texts of a column before it may be left
+    static constexpr std::size_t kColumns = 64;    // columns counted each; those after as one
+
+    struct Slot {
+        std::uint64_t head = 0, middle = 0, tail = 0;
+        std::uint32_t offset = 0, size = 0; // size 0: free
+    };
+    struct Column {
+        std::uint32_t added = 0, found = 0;
+        bool looked = true;
+    };
+
+    static std::uint64_t load8(const char* p)
+    {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        return x;
+    }
+    std::size_t position(const Slot& s) const
+    {
+        std::uint64_t h = s.head * 0x9E3779B97F4A7C15ULL ^ (s.tail + s.size) * 0xC2B2AE3D27D4EB4FULL;
+        h ^= h >> 29;
+        return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ULL) >> 32) & m_mask;
+    }
+    void place(const Slot& slot)
+    {
+        for (std::size_t i = position(slot), probes = 0; probes < kMaxProbes; i = (i + 1) & m_mask, ++probes)
+            if (m_slots[i].size == 0) {
+                m_slots[i] = slot;
+                ++m_used;
+                return;
+            }
+    }
+    void grow()
+    {
+        const std::size_t size = m_slots.empty() ? 1024 : m_slots.size() * 2;
+        if (size > kMaxSlots)
+            return;
+        std::vector<Slot> old(size);
+        old.swap(m_slots);
+        m_mask = size - 1;
+        m_used = 0;
+        for (const Slot& s : old)
+            if (s.size != 0)
+                place(s);
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
+    std::size_t m_used = 0;
+    std::array<Column, kColumns + 1> m_columns{};
 };
 
 // Fills CellLines for a reader through pointers it keeps: room for cells and line starts is
 // made ahead (check it with makeRoom before writing), and the store holds as many bytes as the
-// input and some to spare, so the texts of items taken from the input always fit.
+// input and some to spare, so the texts of items taken from the input always fit. A long
+// text met again is kept once, its cells sharing the bytes.
 class LineFiller {
   public:
     // Bytes writable in the store past every text: loops copy texts in blocks.
@@ -339,6 +442,7 @@ class LineFiller {
         : m_lines(lines)
     {
         lines.m_bytes.clear();
+        lines.m_sharedBytes = 0;
         lines.m_bytes.reserve(inputBytes + kStoreSlack);
         lines.m_cells.resize(std::max<std::size_t>(cells, 64));
         lines.m_lineStarts.resize(std::max<std::size_t>(lineCount, 64));
@@ -422,9 +526,24 @@ class LineFiller {
     {
         if (n > CellRef::kMaxLength)
             throw std::bad_alloc();
+        const auto lines = static_cast<std::size_t>(m_at.line - m_lines.m_lineStarts.data());
+        const std::uint32_t kept = keptText(m_at.store, n, lines > 0 ? cellCount() - m_at.line[-1] : 0);
+        if (kept != KeptTexts::kNone)
+            return CellRef::stored(kept, n);
         const auto offset = static_cast<std::size_t>(m_at.store - m_lines.m_bytes.data());
         m_at.store += n;
         return CellRef::stored(offset, n);
+    }
+    // For the n > 7 bytes just copied to the store's end at p, of cell number col of its line:
+    // the offset of an equal text kept already, whose bytes the cell then shares (the store
+    // ends where it did), or KeptTexts::kNone when the bytes join the store (keep them there).
+    std::uint32_t keptText(const char* p, std::size_t n, std::size_t col)
+    {
+        const char* const base = m_lines.m_bytes.data();
+        const std::uint32_t kept = m_kept.findOrKeep(base, p, n, col, static_cast<std::size_t>(p - base));
+        if (kept != KeptTexts::kNone)
+            m_lines.m_sharedBytes += n;
+        return kept;
     }
 
   private:
@@ -446,6 +565,7 @@ class LineFiller {
 
     CellLines& m_lines;
     Cursor m_at{};
+    KeptTexts m_kept;
 };
 
 } // namespace sp

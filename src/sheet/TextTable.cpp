@@ -113,12 +113,20 @@ void TextTable::abandonCells(std::size_t firstCell, std::size_t count)
         m_deadBytes += m_cells[i].storedSize();
 }
 
+std::size_t TextTable::liveStoredBytes() const
+{
+    const std::size_t counted = m_bytes.size() + m_sharedBytes;
+    return counted > m_deadBytes ? counted - m_deadBytes : 0;
+}
+
 void TextTable::compactIfWasteful()
 {
+    // With shared bytes the dead bytes are counted once per cell that let go of them, as the
+    // live ones are: compacting once more than half of what the cells read has gone keeps its
+    // cost in proportion to the cells changed, though the bytes may still be read by others.
     const std::size_t liveCells = m_cells.size() - m_deadCells;
-    const std::size_t liveBytes = m_bytes.size() - m_deadBytes;
     if ((m_deadCells > liveCells && m_deadCells >= kMinDeadCells) ||
-        (m_deadBytes > liveBytes && m_deadBytes >= kMinDeadBytes)) {
+        (m_deadBytes > liveStoredBytes() && m_deadBytes >= kMinDeadBytes)) {
         // The compacted rows stand in order, so a packed table stays packed.
         const bool packed = isPacked();
         unpack();
@@ -134,13 +142,60 @@ void TextTable::compact()
     const auto cols = static_cast<std::size_t>(m_cols);
     CellIndex cells(rows * cols); // every entry written below
     CellBytes bytes;
-    bytes.reserve(m_bytes.size() - m_deadBytes);
-    for (std::size_t r = 0; r < rows; ++r) {
-        const CellRef* from = m_cells.data() + m_rowStarts[r];
-        CellRef* to = cells.data() + r * cols;
-        for (std::size_t c = 0; c < cols; ++c)
-            to[c] = from[c].isStored() ? bytes.append(from[c].view(m_bytes.data())) : from[c];
-        m_rowStarts[r] = static_cast<std::uint32_t>(r * cols);
+    bytes.reserve(std::min(m_bytes.size(), liveStoredBytes()));
+    if (m_sharedBytes == 0) {
+        for (std::size_t r = 0; r < rows; ++r) {
+            const CellRef* from = m_cells.data() + m_rowStarts[r];
+            CellRef* to = cells.data() + r * cols;
+            for (std::size_t c = 0; c < cols; ++c)
+                to[c] = from[c].isStored() ? bytes.append(from[c].view(m_bytes.data())) : from[c];
+            m_rowStarts[r] = static_cast<std::uint32_t>(r * cols);
+        }
+    } else {
+        // Bytes met again are not copied again. The old store goes: where the copy of the
+        // bytes at an offset lies and its size are written over their first eight bytes (a
+        // stored text has more than seven), a bit per offset tells which were copied.
+        char* const old = m_bytes.mutableData();
+        std::vector<std::uint64_t> copied((m_bytes.size() + 63) / 64, 0);
+        std::size_t shared = 0;
+        for (std::size_t r = 0; r < rows; ++r) {
+            const CellRef* from = m_cells.data() + m_rowStarts[r];
+            CellRef* to = cells.data() + r * cols;
+            for (std::size_t c = 0; c < cols; ++c) {
+                const CellRef ref = from[c];
+                const std::size_t n = ref.size();
+                if (!ref.isStored() || n <= CellRef::kInlineMax) {
+                    to[c] = ref.isStored() ? bytes.append(ref.view(old)) : ref;
+                    continue;
+                }
+                const std::size_t at = ref.offset();
+                std::uint64_t& word = copied[at / 64];
+                const std::uint64_t bit = std::uint64_t(1) << (at % 64);
+                if ((word & bit) == 0) {
+                    to[c] = bytes.append(ref.view(old));
+                    const auto copyAt = static_cast<std::uint32_t>(to[c].offset());
+                    const auto size = static_cast<std::uint32_t>(n);
+                    std::memcpy(old + at, &copyAt, 4);
+                    std::memcpy(old + at + 4, &size, 4);
+                    word |= bit;
+                    continue;
+                }
+                std::uint32_t copyAt = 0, size = 0;
+                std::memcpy(&copyAt, old + at, 4);
+                std::memcpy(&size, old + at + 4, 4);
+                if (size == n) {
+                    to[c] = CellRef::stored(copyAt, n);
+                    shared += n;
+                } else {
+                    // The same start with another size: the first eight bytes are in the copy.
+                    std::string text(bytes.data() + copyAt, 8);
+                    text.append(old + at + 8, n - 8);
+                    to[c] = bytes.append(text);
+                }
+            }
+            m_rowStarts[r] = static_cast<std::uint32_t>(r * cols);
+        }
+        m_sharedBytes = shared;
     }
     m_cells.swap(cells);
     m_bytes.swap(bytes);
@@ -268,8 +323,8 @@ void TextTable::put(CellRef& slot, std::string_view text)
     if (text.size() <= CellRef::kInlineMax) {
         slot = CellRef::inlined(text.data(), text.size());
         m_deadBytes += old;
-    } else if (text.size() <= old) {
-        // In place; the bytes may be the slot's own or another cell's.
+    } else if (text.size() <= old && m_sharedBytes == 0) {
+        // In place, the slot's bytes being its own; the text may be its own or another cell's.
         char* to = m_bytes.mutableData() + slot.offset();
         std::memmove(to, text.data(), text.size());
         slot = CellRef::stored(slot.offset(), text.size());
@@ -529,6 +584,7 @@ void TextTable::clearCells()
     m_bytes.clear();
     m_deadCells = 0;
     m_deadBytes = 0;
+    m_sharedBytes = 0;
 }
 
 void TextTable::resetCells(int cols, int rows)
@@ -540,6 +596,7 @@ void TextTable::resetCells(int cols, int rows)
     m_bytes.clear();
     m_deadCells = 0;
     m_deadBytes = 0;
+    m_sharedBytes = 0;
     m_cols = std::max(cols, 1);
     appendEmptyRows(static_cast<std::size_t>(std::max(rows, 1)));
     m_widths.resize(static_cast<std::size_t>(m_cols), kDefaultColWidth);
@@ -730,6 +787,7 @@ void TextTable::adoptLines(CellLines&& lines)
     m_bytes.swap(lines.m_bytes);
     m_deadCells = 0;
     m_deadBytes = 0;
+    m_sharedBytes = std::exchange(lines.m_sharedBytes, 0);
     m_cols = static_cast<int>(cols);
     m_widths.resize(cols, kDefaultColWidth);
     m_fixedCols = std::min(m_fixedCols, m_cols - 1);
@@ -778,6 +836,7 @@ TableCells TextTable::copyCells() const
     out.bytes = m_bytes;
     out.deadCells = m_deadCells;
     out.deadBytes = m_deadBytes;
+    out.sharedBytes = m_sharedBytes;
     out.cols = m_cols;
     out.packedRows = isPacked() ? m_packedRows : 0;
     return out;
@@ -797,6 +856,7 @@ void TextTable::swapCells(TableCells& held)
     m_bytes.swap(held.bytes);
     std::swap(m_deadCells, held.deadCells);
     std::swap(m_deadBytes, held.deadBytes);
+    std::swap(m_sharedBytes, held.sharedBytes);
     std::swap(m_cols, held.cols);
     held.packedRows = packedRows;
     m_packedRows = 0;
@@ -820,6 +880,7 @@ TableCells TextTable::takeCellsBelow(int keepRows)
     out.bytes.swap(m_bytes);
     out.deadCells = std::exchange(m_deadCells, 0);
     out.deadBytes = std::exchange(m_deadBytes, 0);
+    out.sharedBytes = std::exchange(m_sharedBytes, 0); // the kept rows' texts are copied
     out.cols = m_cols;
     resizeWithEmptyCells(m_cells, rows * cols);
     m_rowStarts.resize(rows); // every entry written below

@@ -60,6 +60,11 @@ struct TableCells {
     CellBytes bytes;
     std::size_t deadCells = 0;
     std::size_t deadBytes = 0;
+    // Bytes cells read that another cell reads too: the stored sizes of the live cells and
+    // deadBytes together, less the store's size. A builder that lets cells share stored bytes
+    // counts them here (0: every cell's bytes are its own); two cells then have the same
+    // offset and size or bytes apart.
+    std::size_t sharedBytes = 0;
     int cols = 1;
     std::size_t packedRows = 0;
 
@@ -96,6 +101,8 @@ class TableListener {
 // store. Abandoned cells and bytes are compacted away once they outweigh the live ones.
 // A packed table (packCells) has no row table: row r is the run of C cells at r * C, until a
 // change of rows or columns lays the row table out again.
+// Cells may share stored bytes (a text repeated down a column kept once); a table that has
+// such cells never writes a text over stored bytes, and compaction keeps them shared.
 class TextTable {
   public:
     static constexpr int kDefaultColWidth = 85;
@@ -210,6 +217,8 @@ class TextTable {
     std::size_t heldBytes() const;
     // Bytes in the store of long texts, abandoned ones included.
     std::size_t storeBytes() const { return m_bytes.size(); }
+    // Whether cells may share stored bytes (see TableCells::sharedBytes).
+    bool sharesBytes() const { return m_sharedBytes > 0; }
     // The end of the store's allocation: bytes from a stored text up to it may be read (those
     // past storeBytes() have no meaning).
     const char* storeLimit() const { return m_bytes.data() + m_bytes.capacity(); }
@@ -245,8 +254,11 @@ class TextTable {
     void appendEmptyRows(std::size_t n);
     void abandonCells(std::size_t firstCell, std::size_t count);
     void compactIfWasteful();
-    // Rebuilds index and store row by row, without abandoned entries.
+    // Rebuilds index and store row by row, without abandoned entries; shared bytes are
+    // copied once.
     void compact();
+    // Stored bytes of live cells counted once per cell.
+    std::size_t liveStoredBytes() const;
     // Rebuilds the index row by row with cols columns: old columns before dropFirst, then
     // those after the dropCount columns there; the store stays.
     void rebuildIndex(int cols, int dropFirst, int dropCount);
@@ -259,6 +271,7 @@ class TextTable {
     CellBytes m_bytes;
     std::size_t m_deadCells = 0;
     std::size_t m_deadBytes = 0;
+    std::size_t m_sharedBytes = 0; // as TableCells::sharedBytes
     int m_cols = 1;
     int m_fixedRows = 0;
     int m_fixedCols = 0;

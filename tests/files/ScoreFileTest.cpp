@@ -1,11 +1,13 @@
 #include "files/ScoreFile.h"
 #include "ScoreFileCheck.h"
+#include "files/TextEncoding.h"
 #include "sheet/Cp932.h"
 #include "sheet/NewSheet.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 using namespace sp;
 using namespace sp::files;
@@ -395,6 +397,98 @@ TEST(ScoreFileRead, FileDenserThanItsStartReadsWhole)
             ASSERT_EQ(lines.lineSize(i), denseLine.size()) << "line " << i;
             for (std::size_t c = 0; c < denseLine.size(); ++c)
                 ASSERT_EQ(lines.cell(i, c), denseLine[c]) << "line " << i << " item " << c;
+        }
+    });
+}
+
+namespace {
+
+// The bytes of the distinct texts longer than a cell holds in place.
+std::size_t distinctLongBytes(const std::vector<Row>& rows)
+{
+    std::set<std::string> texts;
+    for (const Row& row : rows)
+        for (const std::string& text : row)
+            if (text.size() > CellRef::kInlineMax)
+                texts.insert(text);
+    std::size_t n = 0;
+    for (const std::string& text : texts)
+        n += text.size();
+    return n;
+}
+
+} // namespace
+
+// A long text met again is kept once: the sheet's store holds each distinct text once, every
+// cell reads back as written, and the sheet writes out the same bytes.
+TEST(ScoreFileRead, RepeatedLongTextsAreKeptOnce)
+{
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+    };
+    const auto column = [](int n, auto text) {
+        std::vector<Row> rows;
+        for (int r = 0; r < n; ++r)
+            rows.push_back(text(r));
+        return rows;
+    };
+    const std::string club = sjis("ストライク倶楽部");
+    const Case cases[] = {
+        {"every cell distinct",
+         column(3000,
+                [](int r) {
+                    return Row{"competitor " + std::to_string(r), std::to_string(r) + "-th entrant"};
+                })},
+        {"every cell equal", column(3000,
+                                    [](int) {
+                                        return Row{"the same club", "the same club"};
+                                    })},
+        {"around the length held in place",
+         column(3000,
+                [](int r) {
+                    Row row;
+                    for (const std::size_t n : {6u, 7u, 8u, 9u, 15u, 16u, 17u, 33u, 70u})
+                        row.push_back(std::string(n - 1, static_cast<char>('a' + r % 3)) +
+                                      static_cast<char>('0' + r % 4));
+                    return row;
+                })},
+        {"clubs repeated, names distinct",
+         column(3000,
+                [&](int r) {
+                    return Row{std::to_string(r % 40), club + std::to_string(r % 25),
+                               sjis("山田　太郎") + std::to_string(r), "150"};
+                })},
+        {"quoted texts with quotes and commas", column(2000,
+                                                       [](int r) {
+                                                           return Row{"\"quoted\", club " +
+                                                                          std::to_string(r % 5),
+                                                                      "a b  c " + std::to_string(r % 2), "x"};
+                                                       })},
+        {"a column of distinct names beside clubs",
+         column(20000,
+                [](int r) {
+                    return Row{"name number " + std::to_string(r), "club " + std::to_string(r % 3) + "!!!"};
+                })},
+    };
+    inBothForms([&] {
+        for (const Case& c : cases) {
+            const std::string bytes = formatScoreFile(sheetOf(c.rows));
+            for (const bool utf8 : {false, true}) {
+                SCOPED_TRACE(utf8 ? "from UTF-8" : "code page 932");
+                CellLines lines = parseScoreFile(utf8 ? cp932FileBytes(cp932::toUtf8(bytes)) : bytes);
+                ASSERT_EQ(lines.rowsCopy(), c.rows) << c.what;
+                TextTable t;
+                t.adoptLines(std::move(lines));
+                ASSERT_EQ(t.rowsCopy(), c.rows) << c.what;
+                EXPECT_EQ(formatScoreFile(t), bytes) << c.what;
+                EXPECT_EQ(t.storeBytes(), distinctLongBytes(c.rows)) << c.what;
+                // Writing a cell whose bytes others share changes that cell alone.
+                std::vector<Row> expected = c.rows;
+                t.setCell(0, 1, "short!!!");
+                expected[1][0] = "short!!!";
+                EXPECT_EQ(t.rowsCopy(), expected) << c.what;
+            }
         }
     });
 }

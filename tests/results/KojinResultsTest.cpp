@@ -1,5 +1,6 @@
 #include "results/KojinResults.h"
 
+#include "../sheet/SharedCells.h"
 #include "ResultsTestSheets.h"
 #include "sheet/Failure.h"
 
@@ -205,6 +206,46 @@ TEST(KojinCompute, NarrowSheetAndComputingAgain)
         "400", "12", "412", "1388012100"};
     EXPECT_EQ(t.rowCopy(1), first);
     EXPECT_EQ(t.rowCopy(2), second);
+}
+
+// A sheet whose competitors of a club share the club's stored bytes (as one read from a file
+// has them) gives the results of the same sheet with bytes of their own, its copied texts
+// shared in turn; a results cell written changes no other.
+TEST(KojinCompute, SharedAffiliationsStaySharedInTheResults)
+{
+    for (const int G : {3, 6}) {
+        SCOPED_TRACE(G);
+        std::vector<Entry> entries;
+        std::size_t repeated = 0; // bytes of the affiliations met before
+        for (int i = 0; i < 400; ++i) {
+            const std::string club = "北町ボウリング倶楽部" + std::to_string(i % 7);
+            if (i >= 7)
+                repeated += sjis(club).size();
+            entries.push_back(
+                {std::to_string(i % 12 + 1), club, "選手 " + std::to_string(i), std::to_string(i % 5),
+                 std::vector<std::string>(static_cast<std::size_t>(G), std::to_string(100 + i % 150))});
+        }
+        const TextTable plainSheet = makeSheet(G, entries);
+        TextTable sharedSheet = plainSheet;
+        test::shareEqualTexts(sharedSheet);
+        ASSERT_TRUE(sharedSheet.sharesBytes());
+
+        TextTable plain, shared;
+        computeKojin(plainSheet, G, {}, plain);
+        computeKojin(sharedSheet, G, {}, shared);
+        ASSERT_FALSE(plain.sharesBytes());
+        ASSERT_TRUE(shared.sharesBytes());
+        ASSERT_EQ(shared.rowsCopy(), plain.rowsCopy());
+        EXPECT_LE(shared.storeBytes() + repeated / 2, plain.storeBytes());
+
+        // Club 0 is the affiliation of rows 1, 8, 15, ...: a shorter text written into one.
+        shared.setCell(2, 8, "x1234567");
+        plain.setCell(2, 8, "x1234567");
+        EXPECT_EQ(shared.rowsCopy(), plain.rowsCopy());
+        runKojinActivation(plain, G, {});
+        runKojinActivation(shared, G, {});
+        EXPECT_EQ(shared.rowsCopy(), plain.rowsCopy());
+    }
 }
 
 TEST(KojinCompute, GameCountsWithoutLayoutAreRefusedAndChangeNothing)

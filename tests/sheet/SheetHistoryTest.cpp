@@ -1,5 +1,6 @@
 #include "sheet/SheetHistory.h"
 
+#include "SharedCells.h"
 #include "sheet/EditCommands.h"
 #include "sheet/NewSheet.h"
 #include "sheet/SheetState.h"
@@ -119,8 +120,15 @@ struct Commands {
 
 std::string randomText(std::mt19937& rng)
 {
-    static const char* const texts[] = {"",  "0", "7", "300", " 42 ", "abc", "a much longer text than seven",
-                                        "x "};
+    static const char* const texts[] = {"",
+                                        "0",
+                                        "7",
+                                        "300",
+                                        " 42 ",
+                                        "abc",
+                                        "a much longer text than seven",
+                                        "x ",
+                                        "the bowling club of the northern district"};
     return texts[rng() % std::size(texts)];
 }
 
@@ -184,6 +192,42 @@ void randomOperation(Commands& cmd, std::mt19937& rng)
 
 // After any sequence of steps, undos and redos: each undo gives exactly the sheet before its
 // step, undoing everything gives the starting sheet, redoing everything the final one.
+static void checkRandomSequence(SheetState& s, std::mt19937& rng)
+{
+    Commands cmd{s};
+    // The sheet after each step that is still in the history, oldest first.
+    std::vector<Snapshot> states{snapshot(s)};
+    for (int i = 0; i < 400; ++i) {
+        const int what = static_cast<int>(rng() % 10);
+        if (what == 0 && s.history.canUndo()) {
+            s.history.undo(s);
+            ASSERT_EQ(snapshot(s), states[s.history.undoCount()]) << "undo at " << i;
+        } else if (what == 1 && s.history.canRedo()) {
+            s.history.redo(s);
+            ASSERT_EQ(snapshot(s), states[s.history.undoCount()]) << "redo at " << i;
+        } else {
+            const std::size_t done = s.history.undoCount();
+            const std::size_t undone = s.history.redoCount();
+            randomOperation(cmd, rng);
+            s.history.typingEnded(s);
+            if (s.history.undoCount() == done && s.history.redoCount() == undone) {
+                ASSERT_EQ(snapshot(s), states[done]) << "no step, no change at " << i;
+            } else {
+                ASSERT_EQ(s.history.undoCount(), done + 1) << "one step at " << i;
+                ASSERT_EQ(s.history.redoCount(), 0u) << "a new step keeps no redo steps";
+                states.resize(done + 1);
+                states.push_back(snapshot(s));
+            }
+        }
+    }
+    while (s.history.undo(s)) {
+    }
+    EXPECT_EQ(snapshot(s), states.front());
+    while (s.history.redo(s)) {
+    }
+    EXPECT_EQ(snapshot(s), states.back());
+}
+
 TEST(SheetHistory, RandomSequencesUndoAndRedoExactly)
 {
     for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u}) {
@@ -195,38 +239,44 @@ TEST(SheetHistory, RandomSequencesUndoAndRedoExactly)
             clearToSingleCell(s.sheet);
             s.GameCount = 0;
         }
-        Commands cmd{s};
-        // The sheet after each step that is still in the history, oldest first.
-        std::vector<Snapshot> states{snapshot(s)};
-        for (int i = 0; i < 400; ++i) {
-            const int what = static_cast<int>(rng() % 10);
-            if (what == 0 && s.history.canUndo()) {
-                s.history.undo(s);
-                ASSERT_EQ(snapshot(s), states[s.history.undoCount()]) << "undo at " << i;
-            } else if (what == 1 && s.history.canRedo()) {
-                s.history.redo(s);
-                ASSERT_EQ(snapshot(s), states[s.history.undoCount()]) << "redo at " << i;
+        checkRandomSequence(s, rng);
+    }
+}
+
+TEST(SheetHistory, SharedCellsGoThroughStepsAsCellsOfTheirOwn)
+{
+    // The same commands, undos and redos on a sheet whose equal long texts share their bytes
+    // (made so again after every step) and on one whose cells have bytes of their own.
+    for (std::uint32_t seed : {21u, 22u, 23u, 24u, 25u, 26u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 plainRng(seed), sharedRng(seed);
+        const auto clubSheet = [&] {
+            SheetState s = filledSheet(6 + static_cast<int>(seed % 3) * 8);
+            for (int r = 1; r < s.sheet.rowCount(); ++r)
+                s.sheet.setCell(1, r, "the bowling club of the northern district " + std::to_string(r % 3));
+            return s;
+        };
+        SheetState plain = clubSheet();
+        SheetState shared = clubSheet();
+        Commands plainCmd{plain}, sharedCmd{shared};
+        for (int i = 0; i < 600; ++i) {
+            test::shareEqualTexts(shared.sheet);
+            const unsigned what = plainRng() % 10;
+            ASSERT_EQ(sharedRng() % 10, what);
+            if (what == 0) {
+                plain.history.undo(plain);
+                shared.history.undo(shared);
+            } else if (what == 1) {
+                plain.history.redo(plain);
+                shared.history.redo(shared);
             } else {
-                const std::size_t done = s.history.undoCount();
-                const std::size_t undone = s.history.redoCount();
-                randomOperation(cmd, rng);
-                s.history.typingEnded(s);
-                if (s.history.undoCount() == done && s.history.redoCount() == undone) {
-                    ASSERT_EQ(snapshot(s), states[done]) << "no step, no change at " << i;
-                } else {
-                    ASSERT_EQ(s.history.undoCount(), done + 1) << "one step at " << i;
-                    ASSERT_EQ(s.history.redoCount(), 0u) << "a new step keeps no redo steps";
-                    states.resize(done + 1);
-                    states.push_back(snapshot(s));
-                }
+                randomOperation(plainCmd, plainRng);
+                randomOperation(sharedCmd, sharedRng);
+                plain.history.typingEnded(plain);
+                shared.history.typingEnded(shared);
             }
+            ASSERT_EQ(snapshot(shared), snapshot(plain)) << "step " << i;
         }
-        while (s.history.undo(s)) {
-        }
-        EXPECT_EQ(snapshot(s), states.front());
-        while (s.history.redo(s)) {
-        }
-        EXPECT_EQ(snapshot(s), states.back());
     }
 }
 
