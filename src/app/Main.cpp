@@ -435,8 +435,7 @@ void TfrmMain::mnuShinkiClick()
         mnuRewrite->setEnabled(false);
         mnuWrite->setEnabled(false);
         setFileResultsPrintMenus(false);
-        m_frmSettei->exec();
-        dialogs::releasePixels(*m_frmSettei);
+        dialogs::execReleasingPixels(*m_frmSettei);
         if (m_state.GameCount == 0)
             return;
         buildNewSheet(m_state.sheet, m_state.GameCount);
@@ -552,8 +551,7 @@ void TfrmMain::mnuDantaiPrintClick()
 
 void TfrmMain::mnuSetteiClick()
 {
-    m_frmSettei2->exec();
-    dialogs::releasePixels(*m_frmSettei2);
+    dialogs::execReleasingPixels(*m_frmSettei2);
 }
 
 void TfrmMain::mnuHelpClick()
@@ -566,8 +564,7 @@ void TfrmMain::mnuHelpClick()
 
 void TfrmMain::mnuVersionClick()
 {
-    m_frmVer->exec();
-    dialogs::releasePixels(*m_frmVer);
+    dialogs::execReleasingPixels(*m_frmVer);
 }
 
 void TfrmMain::FormResize()

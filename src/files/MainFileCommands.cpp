@@ -60,12 +60,9 @@ void followFolder(TfrmMain& main, const QString& path)
 // The chosen path in UTF-8, nullopt when the dialog was cancelled.
 std::optional<std::string> choose(TfrmMain& main, QFileDialog& dialog, bool save)
 {
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    const QStringList chosen = dialog.selectedFiles();
-    dialogs::releasePixels(dialog);
-    if (!accepted || chosen.isEmpty())
+    if (dialogs::execReleasingPixels(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    QString path = chosen.constFirst();
+    QString path = dialog.selectedFiles().constFirst();
     if (save)
         path = withCsvExtension(path);
     followFolder(main, path);

@@ -215,4 +215,11 @@ void releasePixels(QWidget& window)
         store->resize(QSize(1, 1));
 }
 
+int execReleasingPixels(QDialog& dialog)
+{
+    const int result = dialog.exec();
+    releasePixels(dialog);
+    return result;
+}
+
 } // namespace sp::dialogs

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+class QDialog;
 class QWidget;
 
 namespace sp {
@@ -47,5 +48,8 @@ QString inputBox(QWidget* parent, const QString& caption, const QString& prompt,
 // for a file dialog, which a hidden window keeps otherwise); they are drawn anew when it is
 // shown again. Nothing else of the window changes; a window that is shown keeps them.
 void releasePixels(QWidget& window);
+
+// Runs the modal window and, once it is closed, gives back its pixels; its result.
+int execReleasingPixels(QDialog& dialog);
 
 } // namespace sp::dialogs

@@ -126,30 +126,23 @@ void TextTable::compactIfWasteful()
     // cost in proportion to the cells changed, though the bytes may still be read by others.
     const std::size_t liveCells = m_cells.size() - m_deadCells;
     if ((m_deadCells > liveCells && m_deadCells >= kMinDeadCells) ||
-        (m_deadBytes > liveStoredBytes() && m_deadBytes >= kMinDeadBytes)) {
-        // The compacted rows stand in order, so a packed table stays packed.
-        const bool packed = isPacked();
-        unpack();
+        (m_deadBytes > liveStoredBytes() && m_deadBytes >= kMinDeadBytes))
         compact();
-        if (packed)
-            dropRowTable();
-    }
 }
 
 void TextTable::compact()
 {
-    const std::size_t rows = m_rowStarts.size();
+    const auto rows = static_cast<std::size_t>(rowCount());
     const auto cols = static_cast<std::size_t>(m_cols);
     CellIndex cells(rows * cols); // every entry written below
     CellBytes bytes;
     bytes.reserve(std::min(m_bytes.size(), liveStoredBytes()));
     if (m_sharedBytes == 0) {
         for (std::size_t r = 0; r < rows; ++r) {
-            const CellRef* from = m_cells.data() + m_rowStarts[r];
+            const CellRef* from = m_cells.data() + rowStart(static_cast<int>(r));
             CellRef* to = cells.data() + r * cols;
             for (std::size_t c = 0; c < cols; ++c)
                 to[c] = from[c].isStored() ? bytes.append(from[c].view(m_bytes.data())) : from[c];
-            m_rowStarts[r] = static_cast<std::uint32_t>(r * cols);
         }
     } else {
         // Bytes met again are not copied again. The old store goes: where the copy of the
@@ -159,7 +152,7 @@ void TextTable::compact()
         std::vector<std::uint64_t> copied((m_bytes.size() + 63) / 64, 0);
         std::size_t shared = 0;
         for (std::size_t r = 0; r < rows; ++r) {
-            const CellRef* from = m_cells.data() + m_rowStarts[r];
+            const CellRef* from = m_cells.data() + rowStart(static_cast<int>(r));
             CellRef* to = cells.data() + r * cols;
             for (std::size_t c = 0; c < cols; ++c) {
                 const CellRef ref = from[c];
@@ -193,10 +186,12 @@ void TextTable::compact()
                     to[c] = bytes.append(text);
                 }
             }
-            m_rowStarts[r] = static_cast<std::uint32_t>(r * cols);
         }
         m_sharedBytes = shared;
     }
+    // The rows now stand in order; a packed table stays packed.
+    for (std::size_t r = 0; r < m_rowStarts.size(); ++r)
+        m_rowStarts[r] = static_cast<std::uint32_t>(r * cols);
     m_cells.swap(cells);
     m_bytes.swap(bytes);
     m_deadCells = 0;
@@ -747,11 +742,8 @@ void TextTable::packCells()
         m_deadBytes -= std::min(m_deadBytes, m_bytes.size() - end);
         m_bytes.setSize(end);
     }
-    if (m_deadBytes > 0) {
-        unpack();
+    if (m_deadBytes > 0)
         compact();
-        dropRowTable();
-    }
     if (m_bytes.size() == 0)
         CellBytes().swap(m_bytes);
     else

@@ -255,7 +255,7 @@ class TextTable {
     void abandonCells(std::size_t firstCell, std::size_t count);
     void compactIfWasteful();
     // Rebuilds index and store row by row, without abandoned entries; shared bytes are
-    // copied once.
+    // copied once. A packed table stays packed.
     void compact();
     // Stored bytes of live cells counted once per cell.
     std::size_t liveStoredBytes() const;
